@@ -1,0 +1,105 @@
+// The console dialogue: reading numbers and words, asking again after a wrong answer.
+#include "driver/dialogo.hpp"
+
+#include <cctype>
+#include <climits>
+#include <cstdarg>
+#include <cstdlib>
+
+namespace {
+
+bool es_blanco(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+void descartar_linea(std::FILE* entrada) {
+    int c;
+    do c = std::getc(entrada);
+    while (c != '\n' && c != EOF);
+}
+
+}  // namespace
+
+Respuesta leer_entero(std::FILE* entrada, int* valor) {
+    int c;
+    do c = std::getc(entrada);
+    while (es_blanco(c));
+    if (c == EOF) return Respuesta::fin_entrada;
+    bool negativo = false;
+    if (c == '+' || c == '-') {
+        negativo = c == '-';
+        c = std::getc(entrada);
+    }
+    if (c == EOF || !std::isdigit(c)) {
+        if (c != EOF) std::ungetc(c, entrada);
+        return Respuesta::no_numero;
+    }
+    long long n = 0;
+    bool grande = false;
+    while (c != EOF && std::isdigit(c)) {
+        if (!grande) {
+            n = n * 10 + (c - '0');
+            if (n > static_cast<long long>(INT_MAX) + 1) grande = true;
+        }
+        c = std::getc(entrada);
+    }
+    if (c != EOF) std::ungetc(c, entrada);
+    if (negativo) n = -n;
+    if (grande || n > INT_MAX || n < INT_MIN) return Respuesta::demasiado_grande;
+    *valor = static_cast<int>(n);
+    return Respuesta::numero;
+}
+
+int preguntar_entero(const char* pregunta, int minimo, int maximo) {
+    for (;;) {
+        std::fputs(pregunta, stdout);
+        std::fflush(stdout);
+        int valor = 0;
+        switch (leer_entero(stdin, &valor)) {
+            case Respuesta::numero:
+                if (valor >= minimo && valor <= maximo) return valor;
+                std::fprintf(stderr, "\nError: %d no es valido aqui; el valor debe estar entre %d y %d.\n", valor,
+                             minimo, maximo);
+                break;
+            case Respuesta::no_numero:
+                std::fputs("\nError: la respuesta no es un numero entero; escriba solo cifras.\n", stderr);
+                break;
+            case Respuesta::demasiado_grande:
+                std::fprintf(stderr, "\nError: el numero es demasiado grande; el valor debe estar entre %d y %d.\n",
+                             minimo, maximo);
+                break;
+            case Respuesta::fin_entrada:
+                terminar_con_error("\nError: la entrada termino mientras se esperaba un numero.\n");
+        }
+        descartar_linea(stdin);
+    }
+}
+
+bool leer_palabra(std::FILE* entrada, std::string* palabra) {
+    int c;
+    do c = std::getc(entrada);
+    while (es_blanco(c));
+    if (c == EOF) return false;
+    palabra->clear();
+    while (c != EOF && !es_blanco(c)) {
+        palabra->push_back(static_cast<char>(c));
+        c = std::getc(entrada);
+    }
+    if (c != EOF) std::ungetc(c, entrada);
+    return true;
+}
+
+std::string preguntar_palabra(const char* que_se_esperaba) {
+    std::fflush(stdout);
+    std::string palabra;
+    if (!leer_palabra(stdin, &palabra))
+        terminar_con_error("\nError: la entrada termino mientras se esperaba %s.\n", que_se_esperaba);
+    return palabra;
+}
+
+void terminar_con_error(const char* formato, ...) {
+    std::fflush(stdout);
+    std::va_list args;
+    va_start(args, formato);
+    std::vfprintf(stderr, formato, args);
+    va_end(args);
+    std::exit(1);
+}

@@ -1,0 +1,29 @@
+// The console dialogue: questions on standard output, answers read from standard input.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+// Reads one decimal integer as "%d" does: white space (line ends included) is skipped
+// and reading stops at the first character that cannot continue the number, which
+// is left unread. Returns false when no number stands there.
+enum class Respuesta { numero, no_numero, demasiado_grande, fin_entrada };
+Respuesta leer_entero(std::FILE* entrada, int* valor);
+
+// Asks `pregunta` (printed as is) until an integer between `minimo` and `maximo` is
+// answered. A wrong answer gets a message on standard error and the rest of its
+// input line is dropped before the question is asked again. The end of the input
+// ends the run with status 1.
+int preguntar_entero(const char* pregunta, int minimo, int maximo);
+
+// Reads one word as "%s" does: white space is skipped, the word ends at the next
+// white space character, which is left unread. Any length. Returns false at the end
+// of the input before a word.
+bool leer_palabra(std::FILE* entrada, std::string* palabra);
+
+// Reads one word from standard input; the end of the input ends the run with
+// status 1, with a message that names what was awaited.
+std::string preguntar_palabra(const char* que_se_esperaba);
+
+// Ends the run with status 1 after a message on standard error.
+[[noreturn]] void terminar_con_error(const char* formato, ...) __attribute__((format(printf, 1, 2)));

@@ -1,0 +1,46 @@
+// anillos: the whole run, from the banner to the last key press.
+#include <climits>
+#include <cstdio>
+
+#include "driver/dialogo.hpp"
+#include "driver/matrices.hpp"
+#include "driver/pantalla.hpp"
+#include "input/leer_archivo.hpp"
+#include "output/escribir_archivo.hpp"
+#include "state/estado.hpp"
+#include "state/memoria.hpp"
+
+int main() {
+    limpiar_pantalla();
+    std::fputs(cabecera().c_str(), stdout);
+    std::fputs("\n\nIntroduzca por favor los parametros a utilizar:\n\n\n", stdout);
+
+    N = preguntar_entero("Numero de atomos de las moleculas: ", 3, INT_MAX);
+    max = preguntar_entero("\n\nMaximo numero de moleculas a procesar: ", 1, INT_MAX);
+    size_s = preguntar_entero("\n\nNumero de valores posibles de posicion inicial s:  ", 1, INT_MAX);
+
+    S = reservar<int>(static_cast<std::size_t>(size_s), "la lista de posiciones iniciales");
+    S[0] = preguntar_entero("\n1er valor posible de s: ", 1, N);
+    // Later prompts start without a line end: the Enter of the previous answer gives it.
+    char pregunta[64];
+    for (int n = 2; n <= size_s; ++n) {
+        std::snprintf(pregunta, sizeof pregunta, "%do valor posible de s: ", n);
+        S[n - 1] = preguntar_entero(pregunta, 1, N);
+    }
+
+    construir_matrices();
+    reservar_bloques_busqueda();
+
+    leer_archivo();
+    std::printf("Moleculas leidas del archivo: %d\n\n", leidas);
+
+    escribir_archivo();
+
+    std::fflush(stdout);
+    std::getchar();
+    liberar_estado();
+    std::fputs("\n\n\t\t Fin de programa", stdout);
+    std::fflush(stdout);
+    std::getchar();
+    return 0;
+}

@@ -1,0 +1,4 @@
+// Scale normalisation: divides a ring by its mean bond length into its slot of If.
+#pragma once
+
+void escalar_molecula(const float* coords, int index);

@@ -1,0 +1,64 @@
+// The data file reader's dialogue: the file name, its reading, and the report of a bad file.
+#include "input/leer_archivo.hpp"
+
+#include <cstdio>
+#include <string>
+
+#include "driver/dialogo.hpp"
+#include "input/registros.hpp"
+#include "state/estado.hpp"
+#include "state/memoria.hpp"
+
+namespace {
+
+// The whole file, or false when it cannot be opened or read (a folder opens but cannot be read).
+bool cargar(const std::string& nombre, std::string* contenido) {
+    std::FILE* f = std::fopen(nombre.c_str(), "r");
+    if (f == nullptr) return false;
+    contenido->clear();
+    char buf[1 << 16];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) contenido->append(buf, n);
+    const bool bien = !std::ferror(f);
+    std::fclose(f);
+    return bien;
+}
+
+}  // namespace
+
+void reservar_bloques_lectura() {
+    const std::size_t bloque = 3 * static_cast<std::size_t>(N);
+    const std::size_t moleculas = static_cast<std::size_t>(max);
+    nombres = reservar<char>(moleculas * static_cast<std::size_t>(long_max_nombre), "los nombres de las moleculas");
+    fractional = reservar<float>(bloque, "las coordenadas fraccionarias");
+    cartesian = reservar<float>(bloque, "las coordenadas cartesianas");
+    intrinsic = reservar<float>(bloque, "las coordenadas intrinsecas");
+    If = reservar<float>(moleculas * bloque, "las coordenadas normalizadas de las moleculas");
+}
+
+void leer_archivo() {
+    reservar_bloques_lectura();
+
+    std::fputs("\n\nFichero de datos de entrada: ", stdout);
+    std::string nombre = preguntar_palabra("el nombre del fichero de datos");
+    std::string contenido;
+    while (!cargar(nombre, &contenido)) {
+        std::fputs("\nEl archivo no existe. Especifique otro: ", stdout);
+        nombre = preguntar_palabra("el nombre del fichero de datos");
+    }
+
+    ErrorDatos error;
+    if (!leer_registros(contenido.data(), contenido.size(), &error)) {
+        std::fflush(stdout);
+        if (error.registro == 0)
+            std::fprintf(stderr, "\nError en el fichero de datos '%s': %s.\n", nombre.c_str(), error.motivo.c_str());
+        else if (error.nombre.empty())
+            std::fprintf(stderr, "\nError en el fichero de datos '%s', registro %d, linea %ld: %s.\n", nombre.c_str(),
+                         error.registro, error.linea, error.motivo.c_str());
+        else
+            std::fprintf(stderr, "\nError en el fichero de datos '%s', registro %d (molecula '%s'), linea %ld: %s.\n",
+                         nombre.c_str(), error.registro, error.nombre.c_str(), error.linea, error.motivo.c_str());
+        std::fputs("No se ha escrito ningun resultado.\n", stderr);
+        std::exit(1);
+    }
+}

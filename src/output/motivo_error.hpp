@@ -1,0 +1,6 @@
+// Why a result file could not be created or written, said in Spanish.
+#pragma once
+
+#include <string>
+
+std::string motivo_error(int numero_error);

@@ -1,0 +1,129 @@
+// Every pair of stored rings, computed on all threads and delivered in pair order.
+//
+// Threads claim small batches of consecutive pairs from a shared counter and leave each
+// result in a ring buffer of `ventana_pares` slots. The calling thread (thread 0) is
+// also the writer: between its own batches it delivers every result that is ready, in
+// pair order. A thread never claims a pair more than one window ahead of delivery, so
+// memory stays bounded whatever the number of pairs, and the output is the same as a
+// one-thread run, pair after pair.
+#include "output/pares.hpp"
+
+#include <omp.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "state/estado.hpp"
+#include "superposition/aviso_brent.hpp"
+#include "superposition/distancia_d.hpp"
+
+namespace {
+
+constexpr std::int64_t lote = 4;  // pairs claimed at once
+
+// The pair at position q of pair order, for L molecules.
+void par_de_indice(std::int64_t q, std::int64_t L, int* i, int* j) {
+    // Row i starts at i*(2L - i - 1)/2; find the row by bisection.
+    std::int64_t bajo = 0, alto = L - 2;
+    while (bajo < alto) {
+        const std::int64_t medio = (bajo + alto + 1) / 2;
+        if (medio * (2 * L - medio - 1) / 2 <= q)
+            bajo = medio;
+        else
+            alto = medio - 1;
+    }
+    *i = static_cast<int>(bajo);
+    *j = static_cast<int>(q - bajo * (2 * L - bajo - 1) / 2 + bajo + 1);
+}
+
+}  // namespace
+
+bool calcular_pares(int L, EntregaPar entregar, void* contexto) {
+    const std::int64_t total = static_cast<std::int64_t>(L) * (L - 1) / 2;
+    if (total <= 0) return true;
+    const std::int64_t ventana = ventana_pares;
+    const std::size_t bloque = 3 * static_cast<std::size_t>(N);
+
+    std::vector<ResultadoPar> resultados(static_cast<std::size_t>(ventana));
+    std::unique_ptr<std::atomic<std::int64_t>[]> listo(new std::atomic<std::int64_t>[ventana]);
+    for (std::int64_t s = 0; s < ventana; ++s) listo[s].store(-1, std::memory_order_relaxed);
+    std::atomic<std::int64_t> siguiente{0};
+    std::atomic<std::int64_t> entregados{0};
+    std::atomic<bool> parar{false};
+    bool seguir = true;
+
+#pragma omp parallel
+    {
+        const bool escritor = omp_get_thread_num() == 0;
+        const bool blocks_propios = If2cond == nullptr;
+        if (blocks_propios) reservar_bloques_busqueda();
+        int avisos = 0;
+        int* const avisos_antes = avisos_diferidos;
+        avisos_diferidos = &avisos;
+
+        // The writer delivers every result that is ready, in order.
+        auto entregar_listos = [&]() {
+            std::int64_t q = entregados.load(std::memory_order_relaxed);
+            while (q < total && listo[q % ventana].load(std::memory_order_acquire) == q) {
+                const ResultadoPar r = resultados[static_cast<std::size_t>(q % ventana)];
+                int i, j;
+                par_de_indice(q, L, &i, &j);
+                ++q;
+                entregados.store(q, std::memory_order_release);
+                if (!entregar(contexto, i, j, r)) {
+                    seguir = false;
+                    parar.store(true, std::memory_order_relaxed);
+                    return;
+                }
+            }
+        };
+
+        for (;;) {
+            if (escritor) {
+                entregar_listos();
+                if (entregados.load(std::memory_order_relaxed) == total) break;
+            }
+            if (parar.load(std::memory_order_relaxed)) break;
+            const std::int64_t q0 = siguiente.fetch_add(lote, std::memory_order_relaxed);
+            if (q0 >= total) {
+                if (!escritor) break;
+                // Only the delivery of pairs still being computed elsewhere is left.
+                while (entregados.load(std::memory_order_relaxed) < total && !parar.load(std::memory_order_relaxed)) {
+                    entregar_listos();
+                    std::this_thread::yield();
+                }
+                break;
+            }
+            const std::int64_t q1 = q0 + lote < total ? q0 + lote : total;
+            // Stay within one window of delivery; the writer delivers while it waits.
+            while (q1 > entregados.load(std::memory_order_acquire) + ventana && !parar.load(std::memory_order_relaxed)) {
+                if (escritor) entregar_listos();
+                std::this_thread::yield();
+            }
+            int i, j;
+            par_de_indice(q0, L, &i, &j);
+            for (std::int64_t q = q0; q < q1 && !parar.load(std::memory_order_relaxed); ++q) {
+                avisos = 0;
+                ResultadoPar& r = resultados[static_cast<std::size_t>(q % ventana)];
+                r.d = distancia_d(If + bloque * static_cast<std::size_t>(i), If + bloque * static_cast<std::size_t>(j));
+                r.gamma = gamma_min;
+                r.u = umin;
+                r.v = vmin;
+                r.a = amin;
+                r.b = bmin;
+                r.avisos = avisos;
+                listo[q % ventana].store(q, std::memory_order_release);
+                if (++j == L) {
+                    ++i;
+                    j = i + 1;
+                }
+            }
+        }
+
+        avisos_diferidos = avisos_antes;
+        if (blocks_propios) liberar_bloques_busqueda();
+    }
+    return seguir;
+}

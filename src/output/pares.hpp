@@ -1,0 +1,26 @@
+// Every pair of stored rings, computed on all threads and delivered in pair order.
+#pragma once
+
+#include <cstdint>
+
+// What one pair leaves: its distance, the best-match record after it and the number of
+// minimiser messages its searches raised.
+struct ResultadoPar {
+    float d;
+    float gamma;
+    int u, v, a, b;
+    int avisos;
+};
+
+// Receives the pairs (i, j) in pair order on the calling thread; returns false to stop.
+using EntregaPar = bool (*)(void* contexto, int i, int j, const ResultadoPar& r);
+
+// Computes distancia_d for every pair i < j of the first `L` molecules of If, on the
+// threads of OpenMP (OMP_NUM_THREADS, by default every core the process may use), and
+// hands each result to `entregar` in the order (0,1), (0,2), ..., (L-2, L-1) while the
+// other threads run ahead within a bounded window. The calling thread's search blocks
+// must be allocated. Returns false when `entregar` asked to stop.
+bool calcular_pares(int L, EntregaPar entregar, void* contexto);
+
+// Pairs held at most between computing and delivery.
+constexpr std::int64_t ventana_pares = 1 << 14;

@@ -1,0 +1,77 @@
+// A data file that breaks the format or the limits stops the run before any result exists.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/ejecucion.hpp"
+
+namespace {
+
+const std::string bueno =
+    "COD2100348_C1-C2-C3;7.28700;9.20000;6.68800;90.00000;90.00000;90.00000;-0.05370;0.14250;0.00970;0.08400;"
+    "0.09240;0.13730;0.13430;-0.05210;0.12350;0.05370;-0.14250;-0.00970;-0.08400;-0.09240;-0.13730;-0.13430;"
+    "0.05210;-0.12350\n";
+
+// `bueno` with the n-th ';' separated field (0 is the name) replaced.
+std::string con_campo(int n, const std::string& valor, std::string r = bueno) {
+    std::size_t inicio = 0;
+    for (int c = 0; c < n; ++c) inicio = r.find(';', inicio) + 1;
+    std::size_t fin = r.find_first_of(";\n", inicio);
+    return r.replace(inicio, fin - inicio, valor);
+}
+
+struct Caso {
+    const char* que;
+    std::string datos;
+    std::string mensaje;  // expected on standard error, after the file's name
+};
+
+TEST(ArchivoMalo, SeInformaConRegistroYLineaYNoHayResultados) {
+    const std::string dos = bueno + "\n" + bueno;
+    const Caso casos[] = {
+        {"vacio", "", "'datos.txt': el archivo esta vacio"},
+        {"solo blancos", " \n\t\n", "'datos.txt': el archivo solo contiene espacios en blanco"},
+        {"numero ausente", con_campo(8, ""), "registro 1 (molecula 'COD2100348_C1-C2-C3'), linea 1: se esperaba la coordenada y del atomo 1"},
+        {"numero ilegible", bueno + con_campo(3, "6.6.8"), "registro 2 (molecula 'COD2100348_C1-C2-C3'), linea 2: numero mal formado en el parametro de celda c"},
+        {"nan", con_campo(7, "nan"), "linea 1: se esperaba la coordenada x del atomo 1 y se encontro 'n'"},
+        {"inf", con_campo(2, "inf"), "se esperaba el parametro de celda b y se encontro 'i'"},
+        {"hexadecimal", con_campo(9, "0x1p3"), "numero mal formado en la coordenada z del atomo 1"},
+        {"exponente sin cifras", con_campo(10, "1e"), "al exponente le faltan las cifras"},
+        {"fuera de precision simple", con_campo(1, "1e50"), "no cabe en precision simple"},
+        {"sin separador", con_campo(11, "0.1 0.2"), "falta el separador despues de la coordenada y del atomo 2"},
+        {"registro cortado", bueno.substr(0, bueno.size() - 20), "registro incompleto: el archivo termina"},
+        {"registro corto seguido de otro", con_campo(24, "") + bueno, "linea 2: se esperaba la coordenada z del atomo 6"},
+        {"texto tras el ultimo registro", dos + "\nfin\n", "registro 3, linea 4: texto sobrante al final del archivo"},
+        {"nombre sin punto y coma", "sin nombre\n", "registro 1, linea 1: el nombre de la molecula no termina en ';'"},
+        {"nombre de 212", std::string(212, 'n') + bueno, "registro 1, linea 1: el nombre tiene 212 caracteres o mas"},
+        {"mas registros que max", bueno + bueno + bueno, "registro 3, linea 3: el archivo tiene mas de 2 moleculas"},
+        {"arista nula", con_campo(1, "0"), "la celda no puede existir: la arista a"},
+        {"arista negativa", con_campo(3, "-6.688"), "la celda no puede existir: la arista c"},
+        {"angulo nulo", con_campo(4, "0"), "la celda no puede existir: el angulo alpha"},
+        {"angulo llano", con_campo(6, "180"), "la celda no puede existir: el angulo gamma"},
+        {"atomos en un punto", "p;5;5;5;90;90;90" + [] { std::string s; for (int c = 0; c < 18; ++c) s += ";0.5"; return s; }(),
+         "registro 1 (molecula 'p'), linea 1: anillo degenerado"},
+    };
+    for (const Caso& caso : casos) {
+        CarpetaTemporal carpeta;
+        carpeta.escribir("datos.txt", caso.datos);
+        const Ejecucion r = ejecutar_anillos(carpeta.ruta(), "6\n2\n1\n1\ndatos.txt\nres\n\n");
+        EXPECT_EQ(r.estado, 1) << caso.que;
+        EXPECT_NE(r.errores.find("Error en el fichero de datos 'datos.txt'"), std::string::npos) << caso.que;
+        EXPECT_NE(r.errores.find(caso.mensaje), std::string::npos) << caso.que << ": " << r.errores;
+        EXPECT_EQ(r.salida.find("Moleculas leidas"), std::string::npos) << caso.que;
+        EXPECT_FALSE(carpeta.existe("res.txt")) << caso.que;
+        EXPECT_FALSE(carpeta.existe("res_detalle.txt")) << caso.que;
+    }
+}
+
+TEST(ArchivoMalo, AngulosQueNoFormanCelda) {
+    const std::string datos = con_campo(4, "150", con_campo(5, "150", con_campo(6, "150")));
+    CarpetaTemporal carpeta;
+    carpeta.escribir("datos.txt", datos);
+    const Ejecucion r = ejecutar_anillos(carpeta.ruta(), "6\n2\n1\n1\ndatos.txt\nres\n\n");
+    EXPECT_EQ(r.estado, 1);
+    EXPECT_NE(r.errores.find("la celda no puede existir: los angulos"), std::string::npos) << r.errores;
+}
+
+}  // namespace

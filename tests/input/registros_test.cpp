@@ -1,0 +1,150 @@
+// The grammar of the data file: every accepted way of writing the same records reads the same.
+#include "input/registros.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "input/leer_archivo.hpp"
+#include "state/estado.hpp"
+
+namespace {
+
+// Two six-rings from the bundled example (a chair and a planar ring).
+const char* const celda1[6] = {"5.96300", "13.86640", "20.42540", "90.00000", "93.75800", "90.00000"};
+const char* const coord1[18] = {"0.24150", "0.05035", "0.04085", "0.05580", "0.08160", "0.07602",
+                                "0.12850", "0.15333", "0.12913", "0.29830", "0.10871", "0.17475",
+                                "0.48800", "0.07541", "0.13849", "0.40630", "0.00620", "0.08506"};
+const char* const celda2[6] = {"7.28700", "9.20000", "6.68800", "90.00000", "90.00000", "90.00000"};
+const char* const coord2[18] = {"-0.05370", "0.14250", "0.00970", "0.08400",  "0.09240",  "0.13730",
+                                "0.13430",  "-0.05210", "0.12350", "0.05370",  "-0.14250", "-0.00970",
+                                "-0.08400", "-0.09240", "-0.13730", "-0.13430", "0.05210",  "-0.12350"};
+
+// One record written with the separator `sep(n)` before number n (n = 0 is a, n = 6 is x1).
+template <typename Sep>
+std::string registro(const std::string& nombre, const char* const* celda, const char* const* coord, Sep sep) {
+    std::string r = nombre + ";";
+    for (int n = 0; n < 24; ++n) r += (n == 0 ? "" : sep(n)) + std::string(n < 6 ? celda[n] : coord[n - 6]);
+    return r;
+}
+
+std::string con(const char* s) { return s; }
+
+struct Lectura {
+    bool bien;
+    ErrorDatos error;
+    int leidas;
+    std::vector<std::string> nombres;
+    std::vector<float> coordenadas;
+};
+
+Lectura leer(const std::string& datos, int n = 6, int capacidad = 10) {
+    N = n;
+    max = capacidad;
+    reservar_bloques_lectura();
+    Lectura l;
+    l.bien = leer_registros(datos.data(), datos.size(), &l.error);
+    l.leidas = leidas;
+    for (int k = 0; l.bien && k < leidas; ++k) {
+        const char* ranura = nombres + 212 * k;
+        const char* fin = static_cast<const char*>(std::memchr(ranura, ';', 212));
+        l.nombres.emplace_back(ranura, fin);
+        l.coordenadas.insert(l.coordenadas.end(), If + 3 * N * k, If + 3 * N * (k + 1));
+    }
+    for (void* b : {static_cast<void*>(nombres), static_cast<void*>(fractional), static_cast<void*>(cartesian),
+                    static_cast<void*>(intrinsic), static_cast<void*>(If)})
+        std::free(b);
+    nombres = nullptr;
+    fractional = cartesian = intrinsic = If = nullptr;
+    return l;
+}
+
+TEST(Gramatica, TodasLasVariantesDeSeparadorLeenLoMismo) {
+    auto pyc = [](int) { return con(";"); };
+    const std::string canonico =
+        registro("COD1512116_O1-C16", celda1, coord1, pyc) + "\n" + registro("COD2100348", celda2, coord2, pyc) + "\n";
+    const Lectura referencia = leer(canonico);
+    ASSERT_TRUE(referencia.bien) << referencia.error.motivo;
+    ASSERT_EQ(referencia.leidas, 2);
+    EXPECT_EQ(referencia.nombres[1], "COD2100348");
+
+    auto dos = [](auto sep, const std::string& entre = "\n") {
+        return registro("COD1512116_O1-C16", celda1, coord1, sep) + entre + registro("COD2100348", celda2, coord2, sep);
+    };
+    struct Caso {
+        const char* que;
+        std::string datos;
+    } casos[] = {
+        {"sin salto de linea al final", dos(pyc)},
+        {"comas", dos([](int) { return con(","); }) + "\n"},
+        {"barras", dos([](int) { return con("|"); }) + "\n"},
+        {"mezclados", dos([](int n) { return con(n % 3 == 0 ? ";" : n % 3 == 1 ? "," : "|"); }) + "\n"},
+        {"blancos alrededor", dos([](int n) { return con(n == 6 ? ";" : " ;\t "); }) + "\n"},
+        {"blancos tambien tras gamma", dos([](int) { return con("  ;  "); }) + "\n"},
+        {"salto de linea tras gamma", dos([](int n) { return con(n == 6 ? "\n" : ";"); }) + "\n"},
+        {"salto de linea y blancos tras gamma", dos([](int n) { return con(n == 6 ? "\n   " : ";"); }) + "\n"},
+        {"lineas en blanco entre registros y al final", dos(pyc, "\n\n \n\t\n") + "\n\n  \n"},
+        {"un atomo por linea", dos([](int n) { return con(n >= 6 && n % 3 == 0 ? ";\n" : ";"); }) + "\n"},
+        {"fin de linea de Windows", dos(pyc, "\r\n") + "\r\n"},
+    };
+    for (const Caso& caso : casos) {
+        const Lectura l = leer(caso.datos);
+        ASSERT_TRUE(l.bien) << caso.que << ": " << l.error.motivo;
+        EXPECT_EQ(l.leidas, 2) << caso.que;
+        EXPECT_EQ(l.nombres, referencia.nombres) << caso.que;
+        EXPECT_EQ(l.coordenadas, referencia.coordenadas) << caso.que;
+    }
+}
+
+TEST(Gramatica, FormasDeNumeroQueLeeFormatoF) {
+    auto pyc = [](int) { return con(";"); };
+    const Lectura referencia = leer(registro("x", celda2, coord2, pyc));
+    const char* const celda_exp[6] = {"7.287e0", "+9.2", "0.6688E1", "9e1", "90.", "90.00000"};
+    const Lectura l = leer(registro("x", celda_exp, coord2, pyc));
+    ASSERT_TRUE(l.bien) << l.error.motivo;
+    EXPECT_EQ(l.coordenadas, referencia.coordenadas);
+}
+
+TEST(Gramatica, Nombres) {
+    auto pyc = [](int) { return con(";"); };
+    const std::string largo211(211, 'n');
+    struct Caso {
+        std::string datos;
+        std::vector<std::string> nombres;
+    } casos[] = {
+        {registro("", celda2, coord2, pyc), {""}},
+        {registro("con blancos dentro ", celda2, coord2, pyc), {"con blancos dentro "}},
+        {" \n" + registro("primero", celda2, coord2, pyc) + "\n\n  " + registro("segundo", celda2, coord2, pyc),
+         {" \nprimero", "segundo"}},
+        {registro(largo211, celda2, coord2, pyc), {largo211}},
+    };
+    for (const Caso& caso : casos) {
+        const Lectura l = leer(caso.datos);
+        ASSERT_TRUE(l.bien) << l.error.motivo;
+        EXPECT_EQ(l.nombres, caso.nombres);
+    }
+}
+
+TEST(Gramatica, ExactamenteMaxRegistros) {
+    auto pyc = [](int) { return con(";"); };
+    std::string datos;
+    for (int k = 0; k < 3; ++k) datos += registro("r" + std::to_string(k), celda1, coord1, pyc) + "\n";
+    EXPECT_EQ(leer(datos, 6, 3).leidas, 3);
+    const Lectura l = leer(datos, 6, 2);
+    EXPECT_FALSE(l.bien);
+    EXPECT_EQ(l.error.registro, 3);
+    EXPECT_EQ(l.error.linea, 3);
+}
+
+TEST(Gramatica, OtrosTamanosDeAnillo) {
+    // N = 3: the first nine coordinates of the planar ring, read as a triangle.
+    const std::string datos = "tri;7.287;9.2;6.688;90;90;90;-0.0537;0.1425;0.0097;0.084;0.0924;0.1373;0.1343;-0.0521;0.1235\n";
+    const Lectura l = leer(datos, 3);
+    ASSERT_TRUE(l.bien) << l.error.motivo;
+    EXPECT_EQ(l.coordenadas.size(), 9u);
+}
+
+}  // namespace

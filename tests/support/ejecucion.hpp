@@ -1,0 +1,41 @@
+// Runs the real anillos executable with a scripted dialogue, in a folder of its own.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+struct Ejecucion {
+    std::string salida;   // standard output
+    std::string errores;  // standard error
+    int estado = -1;      // exit status; -1 when killed by a signal or timed out
+};
+
+struct OpcionesEjecucion {
+    long limite_archivo = -1;  // RLIMIT_FSIZE in bytes for the child, -1 for none
+    int segundos = 120;        // killed after this long
+    std::string omp_hilos;     // OMP_NUM_THREADS for the child, empty to leave as is
+};
+
+// A fresh empty folder under the system's temporary folder, removed by the destructor.
+class CarpetaTemporal {
+public:
+    CarpetaTemporal();
+    ~CarpetaTemporal();
+    CarpetaTemporal(const CarpetaTemporal&) = delete;
+    CarpetaTemporal& operator=(const CarpetaTemporal&) = delete;
+    const std::filesystem::path& ruta() const { return ruta_; }
+    std::filesystem::path operator/(const std::string& nombre) const { return ruta_ / nombre; }
+    void escribir(const std::string& nombre, const std::string& contenido) const;
+    std::string leer(const std::string& nombre) const;
+    bool existe(const std::string& nombre) const;
+
+private:
+    std::filesystem::path ruta_;
+};
+
+// Runs anillos in `carpeta` with `entrada` as its standard input.
+Ejecucion ejecutar_anillos(const std::filesystem::path& carpeta, const std::string& entrada,
+                           const OpcionesEjecucion& opciones = {});
+
+// Reads a whole file into a string (binary).
+std::string leer_archivo_completo(const std::filesystem::path& ruta);
