@@ -41,7 +41,7 @@ TEST(ArchivoMalo, SeInformaConRegistroYLineaYNoHayResultados) {
         {"sin separador", con_campo(11, "0.1 0.2"), "falta el separador despues de la coordenada y del atomo 2"},
         {"registro cortado", bueno.substr(0, bueno.size() - 20), "registro incompleto: el archivo termina"},
         {"registro corto seguido de otro", con_campo(24, "") + bueno, "linea 2: se esperaba la coordenada z del atomo 6"},
-        {"texto tras el ultimo registro", dos + "\nfin\n", "registro 3, linea 4: texto sobrante al final del archivo"},
+        {"texto tras el ultimo registro", bueno + "\nfin\n", "registro 2, linea 3: texto sobrante al final del archivo"},
         {"nombre sin punto y coma", "sin nombre\n", "registro 1, linea 1: el nombre de la molecula no termina en ';'"},
         {"nombre de 212", std::string(212, 'n') + bueno, "registro 1, linea 1: el nombre tiene 212 caracteres o mas"},
         {"mas registros que max", bueno + bueno + bueno, "registro 3, linea 3: el archivo tiene mas de 2 moleculas"},

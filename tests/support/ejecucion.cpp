@@ -58,6 +58,7 @@ Ejecucion ejecutar_anillos(const fs::path& carpeta, const std::string& entrada, 
         dup2(out[1], 1);
         dup2(err[1], 2);
         for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
+        if (opciones.como_nadie && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(125);
         if (chdir(carpeta.c_str()) != 0) _exit(126);
         if (opciones.limite_archivo >= 0) {
             signal(SIGXFSZ, SIG_IGN);

@@ -1,0 +1,181 @@
+// Pairs computed on several threads come out exactly as one thread computes them.
+#include "output/pares.hpp"
+
+#include <gtest/gtest.h>
+#include <omp.h>
+
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "driver/matrices.hpp"
+#include "output/entrada_par.hpp"
+#include "support/ejecucion.hpp"
+#include "state/estado.hpp"
+
+namespace {
+
+struct Salida {
+    std::FILE* lista;
+    std::FILE* detalle;
+    ResultadoPar registro;
+};
+
+bool a_archivos(void* contexto, int i, int j, const ResultadoPar& r) {
+    Salida* s = static_cast<Salida*>(contexto);
+    escribir_entrada(s->lista, s->detalle, i, j, r, &s->registro);
+    return true;
+}
+
+std::string contenido(std::FILE* f) {
+    std::fflush(f);
+    std::rewind(f);
+    std::string s;
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+    std::fclose(f);
+    return s;
+}
+
+// Rings written straight into If: molecules 1 and 3 are not-a-number, so no condition of
+// their pairs comes below the starting distance.
+class ParesEnMemoria : public ::testing::Test {
+protected:
+    static constexpr int L = 5;
+    void SetUp() override {
+        N = 6;
+        size_s = 2;
+        S = new int[2]{1, 4};
+        construir_matrices();
+        reservar_bloques_busqueda();
+        nombres = new char[L * 212];
+        If = new float[L * 18];
+        std::mt19937 azar(7);
+        std::uniform_real_distribution<float> u(-0.3f, 0.3f);
+        for (int k = 0; k < L; ++k) {
+            std::snprintf(nombres + 212 * k, 212, "m%d;", k);
+            for (int a = 0; a < 6; ++a) {
+                const double t = a * 3.14159265358979 / 3;
+                float* atomo = If + 18 * k + 3 * a;
+                atomo[0] = static_cast<float>(std::sin(t)) + u(azar);
+                atomo[1] = static_cast<float>(std::cos(t)) + u(azar);
+                atomo[2] = u(azar);
+                if (k == 1 || k == 3) atomo[0] = std::nanf("");
+            }
+        }
+    }
+    void TearDown() override {
+        liberar_bloques_busqueda();
+        delete[] S;
+        delete[] nombres;
+        delete[] If;
+        std::free(D);
+        S = nullptr;
+        nombres = nullptr;
+        If = nullptr;
+        D = nullptr;
+    }
+    std::pair<std::string, std::string> calcular(int hilos) {
+        omp_set_num_threads(hilos);
+        Salida s{std::tmpfile(), std::tmpfile(), {}};
+        EXPECT_TRUE(calcular_pares(L, a_archivos, &s));
+        std::string lista = contenido(s.lista), detalle = contenido(s.detalle);
+        return {lista, detalle};
+    }
+};
+
+TEST_F(ParesEnMemoria, SinDistanciaSeConservaElRegistroDelParAnterior) {
+    const auto [lista, detalle] = calcular(1);
+    std::istringstream entradas(detalle);
+    std::string linea, anterior_condicion = "s=1, v=0, a=0, b=0, gamma=0.0000";
+    int pares = 0;
+    while (std::getline(entradas, linea)) {
+        if (linea.empty()) continue;
+        ++pares;
+        const int i = linea[0] - '0', j = linea[2] - '0';
+        const std::string d = linea.substr(linea.find("d: ") + 3, linea.find(',') - linea.find("d: ") - 3);
+        const std::string condicion = linea.substr(linea.find("s="));
+        if (i == 1 || i == 3 || j == 1 || j == 3) {
+            EXPECT_EQ(d, "10000.00000") << linea;
+            EXPECT_EQ(condicion, anterior_condicion) << linea;
+        } else {
+            EXPECT_LT(std::stod(d), 1.0) << linea;
+        }
+        anterior_condicion = condicion;
+    }
+    EXPECT_EQ(pares, L * (L - 1) / 2);
+    EXPECT_EQ(lista.substr(0, 12), "10000.00000\n");
+}
+
+TEST_F(ParesEnMemoria, LosMismosBytesConUnoYConCuatroHilos) {
+    const auto uno = calcular(1);
+    const auto cuatro = calcular(4);
+    EXPECT_EQ(uno.first, cuatro.first);
+    EXPECT_EQ(uno.second, cuatro.second);
+}
+
+// A random set of puckered six-rings in random cells, through the real executable.
+std::string conjunto_aleatorio(int anillos, unsigned semilla) {
+    std::mt19937 azar(semilla);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    std::string datos;
+    char numero[48];
+    for (int k = 0; k < anillos; ++k) {
+        const double celda[6] = {5 + 10 * u(azar), 5 + 10 * u(azar), 5 + 10 * u(azar),
+                                 80 + 30 * u(azar), 80 + 30 * u(azar), 80 + 30 * u(azar)};
+        datos += "anillo_" + std::to_string(k);
+        for (double c : celda) std::snprintf(numero, sizeof numero, ";%.5f", c), datos += numero;
+        for (int a = 0; a < 6; ++a) {
+            const double t = a * 3.14159265358979 / 3;
+            const double x = 1.4 * std::cos(t) + 0.15 * (u(azar) - 0.5), y = 1.4 * std::sin(t) + 0.15 * (u(azar) - 0.5);
+            const double z = 0.6 * (u(azar) - 0.5);
+            // Rough fractional coordinates: the cell shears the ring, which only adds variety.
+            for (double c : {0.3 + x / celda[0], 0.4 + y / celda[1], 0.5 + z / celda[2]})
+                std::snprintf(numero, sizeof numero, ";%.5f", c), datos += numero;
+        }
+        datos += "\n";
+    }
+    return datos;
+}
+
+TEST(ParesEnEjecucion, UnHiloYCuatroHilosDanLosMismosTresResultados) {
+    CarpetaTemporal carpeta;
+    const int L = 40;
+    carpeta.escribir("datos.txt", conjunto_aleatorio(L, 2026));
+    const std::string dialogo = "6\n100\n3\n1 3 5\ndatos.txt\n";
+    OpcionesEjecucion uno, cuatro;
+    uno.omp_hilos = "1";
+    cuatro.omp_hilos = "4";
+    const Ejecucion r1 = ejecutar_anillos(carpeta.ruta(), dialogo + "uno\n\n", uno);
+    const Ejecucion r4 = ejecutar_anillos(carpeta.ruta(), dialogo + "cuatro\n\n", cuatro);
+    ASSERT_EQ(r1.estado, 0) << r1.errores;
+    ASSERT_EQ(r4.estado, 0) << r4.errores;
+    EXPECT_EQ(r1.salida, r4.salida);
+    const std::string lista = carpeta.leer("uno.txt");
+    EXPECT_EQ(lista, carpeta.leer("cuatro.txt"));
+    const std::string detalle = carpeta.leer("uno_detalle.txt");
+    EXPECT_EQ(detalle, carpeta.leer("cuatro_detalle.txt"));
+
+    // Pair (i, j) stands on line i(2L - i - 1)/2 + (j - i) of the list, with the detail's distance.
+    std::vector<std::string> lineas;
+    std::istringstream l(lista);
+    for (std::string s; std::getline(l, s);) lineas.push_back(s);
+    ASSERT_EQ(lineas.size(), static_cast<std::size_t>(L * (L - 1) / 2));
+    std::istringstream d(detalle);
+    int entradas = 0;
+    for (std::string s; std::getline(d, s);) {
+        if (s.empty()) continue;
+        int i = 0, j = 0;
+        ASSERT_EQ(std::sscanf(s.c_str(), "%d %d:", &i, &j), 2) << s;
+        EXPECT_EQ(s.substr(s.find(':') + 1, s.find(' ', s.find(':')) - s.find(':') - 1), "anillo_" + std::to_string(i));
+        const std::size_t linea = static_cast<std::size_t>(i * (2 * L - i - 1) / 2 + (j - i));
+        EXPECT_EQ(s.substr(s.find("d: ") + 3, 7), lineas[linea - 1]) << s;
+        ++entradas;
+    }
+    EXPECT_EQ(entradas, L * (L - 1) / 2);
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+// The objective of the angle search: rotation about the ring normal and mean atom distance.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "busqueda_fixture.hpp"
+#include "state/estado.hpp"
+#include "superposition/giro.hpp"
+
+namespace {
+
+class Giro : public EstadoBusqueda {};
+class Norma : public EstadoBusqueda {};
+class DGamma : public EstadoBusqueda {};
+
+std::uint32_t bits(float valor) { return std::bit_cast<std::uint32_t>(valor); }
+
+// An irregular puckered six-ring, roughly centred, bonds of about 1.
+const std::vector<float> anillo = {
+    1.02f,  0.05f,   0.23f,  0.47f,  0.93f,  -0.26f, -0.55f, 0.85f,  0.21f,
+    -0.98f, -0.07f, -0.24f, -0.45f, -0.88f, 0.27f,  0.51f,  -0.86f, -0.22f,
+};
+
+TEST_F(Giro, ZeroAngleReproducesTheBlock) {
+    preparar(6);
+    std::vector<float> Q(18);
+    giro(anillo.data(), 0.0f, Q.data());
+    for (int e = 0; e < 18; ++e) EXPECT_EQ(bits(Q[e]), bits(anillo[e])) << "element " << e;
+}
+
+TEST_F(Giro, QuarterTurnIsClockwiseSeenFromAbove) {
+    preparar(3);
+    const float P[9] = {1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, -2.5f};
+    float Q[9];
+    const float cuarto = 1.57079637f;  // the float nearest to pi/2, a little above it
+    giro(P, cuarto, Q);
+    // cos of that float rounds to a tiny negative value, its sine to exactly 1.
+    const float coseno = -4.371139e-08f;
+    const float esperado[9] = {coseno, -1.0f, 0.0f, 1.0f, coseno, 0.0f, 0.0f, 0.0f, -2.5f};
+    for (int e = 0; e < 9; ++e) EXPECT_EQ(bits(Q[e]), bits(esperado[e])) << "element " << e;
+}
+
+TEST_F(Giro, TurningBackReturnsTheBlockAndKeepsZ) {
+    preparar(6);
+    std::vector<float> ida(18), vuelta(18);
+    for (float gamma : {0.3f, 2.4f, 3.8832886f, 6.2833f}) {
+        giro(anillo.data(), gamma, ida.data());
+        giro(ida.data(), -gamma, vuelta.data());
+        for (int e = 0; e < 18; ++e) {
+            EXPECT_NEAR(vuelta[e], anillo[e], 1e-6f) << "gamma " << gamma << " element " << e;
+            if (e % 3 == 2) {
+                EXPECT_EQ(ida[e], anillo[e]);
+            }
+        }
+    }
+}
+
+TEST_F(Norma, MeanOfAtomDistances) {
+    preparar(1);
+    const float origen[3] = {0.0f, 0.0f, 0.0f};
+    const float punto[3] = {3.0f, 4.0f, 0.0f};
+    EXPECT_EQ(norma(origen, punto), 5.0f);
+
+    // Distances 1 and 3: the mean 2, not the root mean square sqrt(5).
+    preparar(2);
+    const float A[6] = {0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f};
+    const float B[6] = {0.0f, -1.0f, 0.0f, 1.0f, 1.0f, 4.0f};
+    EXPECT_EQ(norma(A, B), 2.0f);
+    EXPECT_EQ(norma(B, A), 2.0f);
+}
+
+TEST_F(Norma, SymmetricAndZeroOnItself) {
+    preparar(6);
+    std::vector<float> turned(18);
+    giro(anillo.data(), 0.7f, turned.data());
+    EXPECT_EQ(norma(anillo.data(), anillo.data()), 0.0f);
+    EXPECT_EQ(norma(anillo.data(), turned.data()), norma(turned.data(), anillo.data()));
+    EXPECT_GT(norma(anillo.data(), turned.data()), 0.1f);
+}
+
+TEST_F(DGamma, MeasuresTheTurnedCandidateAgainstTheFirstRing) {
+    preparar(6);
+    // The first ring is the candidate turned by 1.1: at exactly that angle the two coincide.
+    std::vector<float> primero(18);
+    for (int e = 0; e < 18; ++e) If2cond[e] = anillo[e];
+    giro(anillo.data(), 1.1f, primero.data());
+    p_If1 = primero.data();
+
+    EXPECT_EQ(d_gamma(1.1f), 0.0f);
+    EXPECT_GT(d_gamma(0.0f), 0.1f);
+    EXPECT_NEAR(d_gamma(1.1f + 6.2831853f), 0.0f, 1e-6f);
+    // The last trial rotation is left in If2cond_gamma.
+    const float valor = d_gamma(2.0f);
+    EXPECT_EQ(norma(p_If1, If2cond_gamma), valor);
+    std::vector<float> girado(18);
+    giro(If2cond, 2.0f, girado.data());
+    for (int e = 0; e < 18; ++e) EXPECT_EQ(If2cond_gamma[e], girado[e]);
+}
+
+}  // namespace
