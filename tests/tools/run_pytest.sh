@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Runs the tests of the companion tools anillos-cif and anillos-plot with Debian's Python.
+set -euo pipefail
+dir="$(cd "$(dirname "$0")" && pwd)"
+# no bytecode or pytest cache written into the source tree
+export PYTHONDONTWRITEBYTECODE=1
+exec /usr/bin/python3 -m pytest -q -p no:cacheprovider "$dir"

@@ -1,0 +1,186 @@
+# anillos-cif: rings of CIF structures, completed by symmetry, written as data-file records.
+import math
+import shutil
+
+import numpy as np
+import pytest
+
+from conftest import DATOS, RAIZ, enlaces, fraccionarias, ortogonal, registro, texto_cif
+
+
+def giro(alfa, beta):
+    """A fixed tilt, so that no ring lies along the cell axes."""
+    ca, sa, cb, sb = math.cos(alfa), math.sin(alfa), math.cos(beta), math.sin(beta)
+    return np.array([[ca, -sa, 0], [sa, ca, 0], [0, 0, 1]]) @ \
+        np.array([[1, 0, 0], [0, cb, -sb], [0, sb, cb]])
+
+
+def silla(enlace=1.53, h=0.25):
+    """Chair cyclohexane about the origin: atom k + 3 is the inverse of atom k."""
+    r = math.sqrt(enlace ** 2 - (2 * h) ** 2)   # neighbours: chord r across, 2h up or down
+    return np.array([[r * math.cos(k * math.pi / 3), r * math.sin(k * math.pi / 3),
+                      h if k % 2 == 0 else -h] for k in range(6)])
+
+
+def hexagono(centro, lado=1.39):
+    return np.array([[centro[0] + lado * math.cos(math.radians(30 + 60 * k)),
+                      centro[1] + lado * math.sin(math.radians(30 + 60 * k)), 0.0]
+                     for k in range(6)])
+
+
+def colocar(celda, centro_fraccionario, cartesianas, rotacion):
+    centro = ortogonal(celda) @ np.array(centro_fraccionario)
+    return fraccionarias(celda, centro + cartesianas @ rotacion.T)
+
+
+CELDA_CHX = (6.2, 6.8, 7.1, 82.0, 97.0, 104.0)
+
+
+def ciclohexano_en_centro_de_inversion():
+    """P-1, only half of the ring in the asymmetric unit; the inversion centre at (1/2, 1/2, 0)
+    puts the other half at 1 - x, 1 - y, -z, partly outside the cell."""
+    x = colocar(CELDA_CHX, (0.5, 0.5, 0.0), silla(), giro(0.4, 0.9))
+    atomos = [("C%d" % (k + 1), "C", x[k]) for k in range(3)]
+    return texto_cif("chx", CELDA_CHX, ["x,y,z", "-x,-y,-z"], atomos)
+
+
+CELDA_BZ = (7.4, 9.5, 6.9, 90.0, 100.0, 90.0)
+
+
+def benceno(ocupacion=(1, "."), partido=False):
+    """Benzene with its hydrogens in a general position of P2_1/c: four copies per cell.
+
+    partido: C4, C5 and C6 are listed at their image under -x, y+1/2, -z+1/2 (moved into the
+    cell), so that each half of the file's atoms completes the ring of the other half."""
+    rot = giro(0.7, 1.1)
+    c = colocar(CELDA_BZ, (0.23, 0.31, 0.27), hexagono((0, 0)), rot)
+    h = colocar(CELDA_BZ, (0.23, 0.31, 0.27), hexagono((0, 0), 1.39 + 1.08), rot)
+    if partido:
+        c[3:] = (c[3:] * [-1, 1, -1] + [0, 0.5, 0.5]) % 1.0
+    atomos = [("C%d" % (k + 1), "C", c[k]) + ((ocupacion if k == 2 else (1, ".")))
+              for k in range(6)]
+    atomos += [("H%d" % (k + 1), "H", h[k]) for k in range(6)]
+    return texto_cif("bz", CELDA_BZ, ["x, y, z", "-x, y+1/2, -z+1/2", "-x, -y, -z",
+                                      "x, -y+1/2, z+1/2"], atomos,
+                     etiqueta_ops="_symmetry_equiv_pos_as_xyz",
+                     extra="_cod_database_code 1234567")
+
+
+def quinolina():
+    """Two fused rings sharing C4A-C8A; the ten-atom perimeter has that bond as a chord."""
+    celda = (11.0, 12.0, 13.0, 90.0, 90.0, 90.0)
+    a, b = hexagono((-1.2038, 0), 1.39), hexagono((1.2038, 0), 1.39)
+    # ring A: N1 C2 C3 C4 C4A C8A, ring B: C4A C5 C6 C7 C8 C8A (C4A, C8A shared)
+    # vertices 0 and 5 of A are vertices 2 and 3 of B
+    cart = [a[4], a[3], a[2], a[1], a[0], b[1], b[0], b[5], b[4], a[5]]
+    x = colocar(celda, (0.4, 0.45, 0.5), np.array(cart), giro(0.3, 0.2))
+    etiquetas = ["N1", "C2", "C3", "C4", "C4A", "C5", "C6", "C7", "C8", "C8A"]
+    return texto_cif("qn", celda, ["x,y,z"],
+                     [(e, e[0], x[k]) for k, e in enumerate(etiquetas)])
+
+
+def escribir(tmp_path, nombre, texto):
+    ruta = tmp_path / nombre
+    ruta.write_text(texto)
+    return ruta
+
+
+def test_ciclohexano_se_completa_con_la_simetria(tmp_path, ejecutar):
+    ruta = escribir(tmp_path, "chx.cif", ciclohexano_en_centro_de_inversion())
+    r = ejecutar("anillos-cif", ruta)
+    assert r.returncode == 0, r.stderr
+    lineas = r.stdout.splitlines()
+    assert len(lineas) == 1     # the ring found from C1, C2 and C3 is one ring
+    nombre, celda, x = registro(lineas[0], 6)
+    assert nombre == "chx_C1-C2-C3-C1^i-C2^i-C3^i"
+    assert celda == list(CELDA_CHX)
+    propios = fraccionarias(CELDA_CHX, ortogonal(CELDA_CHX) @ np.array([0.5, 0.5, 0.0])
+                            + silla()[:3] @ giro(0.4, 0.9).T)
+    np.testing.assert_allclose(x[:3], propios, atol=6e-6)
+    np.testing.assert_allclose(x[3:], np.array([1, 1, 0]) - x[:3], atol=1e-9)
+    np.testing.assert_allclose(enlaces(celda, x), 1.53, atol=2e-4)
+
+
+@pytest.mark.parametrize("partido, etiquetas", [
+    (False, "C1-C2-C3-C4-C5-C6"),
+    (True, "C1-C2-C3-C4^i-C5^i-C6^i"),  # found from C1 and from C4: two copies of one orbit
+])
+def test_benceno_en_posicion_general_sale_una_vez_y_sin_hidrogenos(tmp_path, ejecutar,
+                                                                   partido, etiquetas):
+    ruta = escribir(tmp_path, "bz.cif", benceno(partido=partido))
+    r = ejecutar("anillos-cif", ruta)
+    assert r.returncode == 0, r.stderr
+    lineas = r.stdout.splitlines()
+    assert len(lineas) == 1     # four copies in the cell, one orbit
+    nombre, celda, x = registro(lineas[0], 6)
+    assert nombre == "COD1234567_" + etiquetas
+    np.testing.assert_allclose(enlaces(celda, x), 1.39, atol=2e-4)
+    assert "1 estructuras leidas, 0 omitidas, 1 anillos de 6 atomos" in r.stderr
+
+
+@pytest.mark.parametrize("opciones, nombres", [
+    ([], ["qn_N1-C2-C3-C4-C4A-C8A", "qn_C4A-C5-C6-C7-C8-C8A"]),
+    (["--elements", "C"], ["qn_C4A-C5-C6-C7-C8-C8A"]),
+    (["--size", "10"], []),     # the perimeter has the shared bond as a shortcut
+    (["--size", "5"], []),
+])
+def test_dos_anillos_fusionados(tmp_path, ejecutar, opciones, nombres):
+    ruta = escribir(tmp_path, "qn.cif", quinolina())
+    r = ejecutar("anillos-cif", ruta, *opciones)
+    assert r.returncode == 0, r.stderr
+    n = int(opciones[1]) if opciones[:1] == ["--size"] else 6
+    registros = [registro(linea, n) for linea in r.stdout.splitlines()]
+    assert [nombre for nombre, _, _ in registros] == nombres
+    for _, celda, x in registros:
+        np.testing.assert_allclose(enlaces(celda, x), 1.39, atol=2e-4)
+
+
+def test_desorden_se_resuelve_con_el_grupo_mayoritario(tmp_path, ejecutar):
+    celda = (10.0, 10.0, 10.0, 90.0, 90.0, 90.0)
+    cart = silla()
+    otro = cart[3] + np.array([0, 0, 0.8])      # C4 flipped to the other side: an envelope
+    x = fraccionarias(celda, np.vstack([cart, otro]) + 5.0)
+    atomos = [("C1", "C", x[0]), ("C2", "C", x[1]), ("C3", "C", x[2]),
+              ("C4A", "C", x[3], 0.3, 1), ("C4B", "C", x[6], 0.7, 2),
+              ("C5", "C", x[4]), ("C6", "C", x[5])]
+    ruta = escribir(tmp_path, "dis.cif", texto_cif("dis", celda, ["x,y,z"], atomos))
+    r = ejecutar("anillos-cif", ruta)
+    assert r.returncode == 0, r.stderr
+    assert [registro(l, 6)[0] for l in r.stdout.splitlines()] == ["dis_C1-C2-C3-C4B-C5-C6"]
+    assert "desorden resuelto con el grupo 2" in r.stderr
+
+
+SIN_CELDA = "\n".join(l for l in benceno().splitlines() if not l.startswith("_cell"))
+
+
+@pytest.mark.parametrize("texto, motivo", [
+    ("Esto no es un archivo CIF.\n1 2 3\n", "no es un CIF legible"),
+    (SIN_CELDA, "sin celda"),
+    ("data_x\n_cell_length_a 5\n", "sin posiciones atomicas"),
+    (benceno(ocupacion=(0.5, ".")), "ocupacion parcial (0.5) del atomo C3"),
+    (benceno(ocupacion=(0.5, -1)), "desorden sobre un elemento de simetria"),
+])
+def test_archivos_inservibles_se_omiten_con_su_motivo(tmp_path, ejecutar, texto, motivo):
+    malo = escribir(tmp_path, "malo.cif", texto)
+    bueno = escribir(tmp_path, "chx.cif", ciclohexano_en_centro_de_inversion())
+    salida = tmp_path / "anillos.txt"
+    r = ejecutar("anillos-cif", malo, bueno, "--output", salida)
+    assert r.returncode == 0, r.stderr
+    assert "se omite %s: %s" % (malo, motivo) in r.stderr
+    assert "1 estructuras leidas, 1 omitidas, 1 anillos" in r.stderr
+    assert r.stdout == ""
+    assert [registro(l, 6)[0] for l in salida.read_text().splitlines()] == \
+        ["chx_C1-C2-C3-C1^i-C2^i-C3^i"]
+
+    solo = ejecutar("anillos-cif", malo, "--output", tmp_path / "nada.txt")
+    assert solo.returncode == 1
+    assert not (tmp_path / "nada.txt").exists()
+
+
+def test_estructura_publicada_reproduce_el_ejemplo(tmp_path, ejecutar):
+    # 1,4-dioxane on an inversion centre of P2_1/n (COD 7200842), one of the bundled rings
+    shutil.copy(DATOS / "COD7200842.cif", tmp_path)
+    r = ejecutar("anillos-cif", "COD7200842.cif", cwd=tmp_path)
+    assert r.returncode == 0, r.stderr
+    ejemplo = (RAIZ / "examples" / "anillos6.txt").read_text().splitlines()
+    assert r.stdout.splitlines() == [l for l in ejemplo if l.startswith("COD7200842_")]
