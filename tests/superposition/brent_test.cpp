@@ -39,9 +39,16 @@ float nan_salvo_al_inicio(float x) {
     return evaluados.size() == 1 ? 5.0f : std::numeric_limits<float>::quiet_NaN();
 }
 
-// Minimum at 0, where the relative tolerance leaves only the 1e-10 floor, while x^8 is
-// exactly 0 in single precision over a range thousands of times wider: the search
-// cannot close in on a point within 100 iterations.
+// Zero at the start, 1 everywhere else: every trial point is worse than the start.
+float pozo_en_el_inicio(float x) {
+    evaluados.push_back(x);
+    return x == 2.4f ? 0.0f : 1.0f;
+}
+
+// Minimum at 0 and far flatter than a parabola: the parabolic steps close in on it only
+// slowly, over many decades; near 0 the relative tolerance leaves just the 1e-10 floor,
+// while x^8 is exactly 0 in single precision for |x| below about 2e-6. The search does
+// not converge within 100 iterations.
 float x8(float x) { return static_cast<float>(std::pow(static_cast<double>(x), 8.0)); }
 
 float octava_potencia(float x) {
@@ -90,14 +97,34 @@ TEST(Brent, ConstantObjectiveMovesToEveryTrialPoint) {
     EXPECT_EQ(r.valor, 3.0f);
 }
 
+TEST(Brent, TiedWorsePointReplacesTheSecondBest) {
+    // After two golden-section steps every later point is worse than the start and as bad
+    // as the others, so the parabola through the start and the two newest points (w and v)
+    // has its vertex midway between them: 3.8832886 and 1.4832435 give about 2.6832661;
+    // 2.6832661 and 1.4832435 give about 2.0832548. The start stays the best.
+    const Resultado r = buscar(abajo, inicio, arriba, pozo_en_el_inicio);
+    ASSERT_GE(r.puntos.size(), 5u);
+    EXPECT_EQ(r.puntos[1], 3.8832886f);
+    EXPECT_EQ(r.puntos[2], 1.4832435f);
+    EXPECT_NEAR(r.puntos[3], 0.5f * (3.8832886f + 1.4832435f), 1e-6f);
+    EXPECT_NEAR(r.puntos[4], 0.5f * (r.puntos[3] + 1.4832435f), 1e-6f);
+    EXPECT_EQ(r.abscisa, inicio);
+    EXPECT_EQ(r.valor, 0.0f);
+}
+
 TEST(Brent, EndsInEitherOrderGiveTheSameSearch) {
-    for (auto f : {parabola, constante, nan_a_la_derecha, nan_salvo_al_inicio, octava_potencia}) {
+    int avisos = 0;  // the x^8 search reaches the limit: count its messages, do not print them
+    avisos_diferidos = &avisos;
+    for (auto f : {parabola, constante, pozo_en_el_inicio, nan_a_la_derecha, nan_salvo_al_inicio,
+                   octava_potencia}) {
         const Resultado ascendente = buscar(abajo, inicio, arriba, f);
         const Resultado descendente = buscar(arriba, inicio, abajo, f);
         EXPECT_EQ(descendente.puntos, ascendente.puntos);
         EXPECT_EQ(descendente.abscisa, ascendente.abscisa);
         EXPECT_EQ(descendente.valor, ascendente.valor);
     }
+    avisos_diferidos = nullptr;
+    EXPECT_EQ(avisos, 2);
 }
 
 TEST(Brent, DegenerateIntervalStopsAtOnce) {

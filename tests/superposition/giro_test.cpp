@@ -72,6 +72,23 @@ TEST_F(Norma, MeanOfAtomDistances) {
     EXPECT_EQ(norma(B, A), 2.0f);
 }
 
+TEST_F(Norma, SumsAreRoundedToFloatAfterEveryTerm) {
+    // One atom (1, 1023 * 2^-22, 1025 * 2^-22): 1 + 1023^2 * 2^-44 rounds back to 1, then
+    // adding 1025^2 * 2^-44 rounds up to 1 + 2^-23, whose square root rounds to 1. Summed
+    // without rounding, the square lies above 1 + 2^-23 and its root rounds to 1 + 2^-23.
+    preparar(1);
+    const float origen[3] = {0.0f, 0.0f, 0.0f};
+    const float atomo[3] = {1.0f, std::ldexp(1023.0f, -22), std::ldexp(1025.0f, -22)};
+    EXPECT_EQ(norma(atomo, origen), 1.0f);
+
+    // Two atoms at distances sqrt 5 and sqrt 2: the total holds sqrt 5 rounded to float
+    // before sqrt 2 is added. A total kept in double would give 1.8251407.
+    preparar(2);
+    const float cero[6] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    const float dos[6] = {1.0f, 2.0f, 0.0f, 0.0f, 1.0f, 1.0f};
+    EXPECT_EQ(norma(dos, cero), 1.82514083f);
+}
+
 TEST_F(Norma, SymmetricAndZeroOnItself) {
     preparar(6);
     std::vector<float> turned(18);

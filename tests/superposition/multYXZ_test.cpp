@@ -22,6 +22,10 @@ struct ProductoFila {
 
 TEST(MultYXZ, RunningSumIsRoundedToFloatAfterEveryTermInOrder) {
     const float x = 1.0f + std::ldexp(3.0f, -23);  // x*x = 1 + 6*2^-23 + 9*2^-46, not a float
+    // 17173 * 62525 = 2^30 + 1, so p * q = 2^-24 + 2^-54: added to 1 it lies just above
+    // the midpoint of two floats, by an amount that double precision would drop.
+    const float p = std::ldexp(17173.0f, -14);
+    const float q = std::ldexp(62525.0f, -40);
     const ProductoFila casos[] = {
         // 1 + 1e-9 rounds to 1 before -1 is added.
         {"small term lost in the middle", {1.0f, 1e-9f, -1.0f}, {1.0f, 1.0f, 1.0f}, 0.0f},
@@ -30,6 +34,9 @@ TEST(MultYXZ, RunningSumIsRoundedToFloatAfterEveryTermInOrder) {
         // The exact product meets the sum before any rounding: the 9*2^-46 tail is kept
         // (a product rounded to float first would give exactly 6*2^-23).
         {"exact product", {-1.0f, x}, {1.0f, x}, std::ldexp(3.0f, -22) + std::ldexp(1.0f, -43)},
+        // 1 + 2^-24 + 2^-54 rounds up to the float above 1; a sum rounded to double first
+        // would land on the midpoint and round to even, back to 1.
+        {"sum in extended precision", {1.0f, p}, {1.0f, q}, 1.0f + std::ldexp(1.0f, -23)},
     };
     for (const ProductoFila& c : casos) {
         float y = std::numeric_limits<float>::quiet_NaN();

@@ -1,0 +1,59 @@
+// Candidate conditions: the second ring renumbered from another atom, reversed, mirrored, turned over.
+#include "superposition/cambio.hpp"
+
+#include <cstddef>
+#include <vector>
+
+#include "state/estado.hpp"
+#include "superposition/multYXZ.hpp"
+
+namespace {
+
+// The N x N cyclic shift matrix of the current call. It is rebuilt on every call
+// with u != 0; the storage only grows, so the search does not allocate per pair.
+thread_local std::vector<float> desplazamiento;
+
+}  // namespace
+
+void cambio(int u, int v, int a, int b, const float* P, float* Q) {
+    // R = [D] P [M] [J]: reversal first, then mirror, then turn-over. Each product goes
+    // into a block of its own: the last one into Ifpre_inicial, the ones before it into
+    // mult_temp1 and then mult_temp2. With no factor at all R is P itself.
+    int quedan = (v != 0) + (a != 0) + (b != 0);
+    float* const intermedios[2] = {mult_temp1, mult_temp2};
+    int usados = 0;
+    const float* R = P;
+    auto siguiente_destino = [&]() -> float* {
+        return --quedan == 0 ? Ifpre_inicial : intermedios[usados++];
+    };
+
+    if (v != 0) {
+        float* destino = siguiente_destino();
+        multYXZ(D, R, destino, N, N, 3);
+        R = destino;
+    }
+    if (a != 0) {
+        float* destino = siguiente_destino();
+        multYXZ(R, M, destino, N, 3, 3);
+        R = destino;
+    }
+    if (b != 0) {
+        float* destino = siguiente_destino();
+        multYXZ(R, J, destino, N, 3, 3);
+        R = destino;
+    }
+
+    if (u == 0) {
+        for (int e = 0; e < 3 * N; ++e) Q[e] = R[e];
+        return;
+    }
+
+    // Row m of the shift picks row (m + u) mod N of R: atom u becomes the first atom.
+    const std::size_t n = static_cast<std::size_t>(N);
+    if (desplazamiento.size() < n * n) desplazamiento.resize(n * n);
+    float* const C = desplazamiento.data();
+    for (std::size_t e = 0; e < n * n; ++e) C[e] = 0.0f;
+    for (int m = 0; m < N - u; ++m) C[m * N + (m + u)] = 1.0f;
+    for (int m = 0; m < u; ++m) C[(N - u + m) * N + m] = 1.0f;
+    multYXZ(C, R, Q, N, N, 3);
+}
