@@ -4,11 +4,13 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "busqueda_fixture.hpp"
 #include "state/estado.hpp"
 #include "superposition/giro.hpp"
+#include "superposition/multYXZ.hpp"
 
 namespace {
 
@@ -55,6 +57,25 @@ TEST_F(Giro, TurningBackReturnsTheBlockAndKeepsZ) {
                 EXPECT_EQ(ida[e], anillo[e]);
             }
         }
+    }
+}
+
+TEST_F(Giro, EqualsTheFullProductBitForBit) {
+    // The rotation skips the products with the zero entries of its matrix; the result must be
+    // the product of the whole matrix term by term, signed zeros and non-finite atoms included.
+    preparar(8);
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<float> P = {0.3f, -0.0f, -0.0f, -0.0f, 0.0f, 0.0f,  1e-30f, -7.5f, 2.25f, -1.0f, 1.0f, -0.0f,
+                                  inf,  0.5f,  0.25f, 0.5f,  NAN,  -1.0f, 0.75f,  0.5f,  -inf,  3.0f,  -2.0f, 1.0f};
+    std::vector<float> rapido(24), completo(24);
+    for (float gamma : {0.0f, 1.0f, 1.57079637f, 2.4f, 3.14159274f, 4.7123890f, 6.2832918f, -0.0001f}) {
+        giro(P.data(), gamma, rapido.data());
+        const float c = static_cast<float>(std::cos(static_cast<double>(gamma)));
+        const float s = static_cast<float>(std::sin(static_cast<double>(gamma)));
+        const float rotacion[9] = {c, -s, 0.0f, s, c, 0.0f, 0.0f, 0.0f, 1.0f};
+        multYXZ(P.data(), rotacion, completo.data(), 8, 3, 3);
+        for (int e = 0; e < 24; ++e)
+            EXPECT_EQ(bits(rapido[e]), bits(completo[e])) << "gamma " << gamma << " element " << e;
     }
 }
 
