@@ -2,6 +2,7 @@
 #include "output/escribir_archivo.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -94,6 +95,28 @@ bool crear_resultados(const std::string& base, Resultados* r) {
     return true;
 }
 
+// A run stopped by the user (Ctrl+C) or the system while it writes removes its unfinished
+// files, so that no partial list passes for a complete one. Only async-signal-safe calls.
+char* borrar_al_interrumpir[2] = {nullptr, nullptr};
+
+extern "C" void interrumpido(int senal) {
+    for (char* nombre : borrar_al_interrumpir)
+        if (nombre != nullptr) unlink(nombre);
+    signal(senal, SIG_DFL);
+    raise(senal);
+}
+
+void vigilar_interrupciones(Resultados* r) {
+    borrar_al_interrumpir[0] = r->nombre_lista.data();
+    borrar_al_interrumpir[1] = r->nombre_detalle.data();
+    for (int senal : {SIGINT, SIGTERM, SIGHUP}) signal(senal, interrumpido);
+}
+
+void dejar_de_vigilar() {
+    for (int senal : {SIGINT, SIGTERM, SIGHUP}) signal(senal, SIG_DFL);
+    borrar_al_interrumpir[0] = borrar_al_interrumpir[1] = nullptr;
+}
+
 // A failed write or close leaves no result that could pass for a complete one.
 [[noreturn]] void abandonar(Resultados* r) {
     std::remove(r->nombre_lista.c_str());
@@ -111,6 +134,7 @@ void escribir_archivo() {
     while (!crear_resultados(preguntar_palabra("el nombre de los archivos de resultados"), &r)) {
     }
 
+    vigilar_interrupciones(&r);
     errno = 0;
     const bool completo = calcular_pares(r.L, entregar_par, &r);
     if (!completo || hubo_error(&r)) {
@@ -127,4 +151,5 @@ void escribir_archivo() {
     const bool cerrado_detalle = std::fclose(r.detalle) == 0;
     if (!cerrado_detalle && r.error_escritura == 0) r.error_escritura = errno != 0 ? errno : EIO;
     if (r.error_escritura != 0) abandonar(&r);
+    dejar_de_vigilar();
 }

@@ -138,6 +138,19 @@ TEST(Resultados, DiscoLlenoNoDejaResultadosAMedias) {
     EXPECT_FALSE(carpeta.existe("res_detalle.txt"));
 }
 
+TEST(Resultados, UnaEjecucionInterrumpidaBorraSusArchivos) {
+    CarpetaTemporal carpeta;
+    std::string datos;
+    for (int k = 0; k < 400; ++k) datos += registro_anillo("anillo " + std::to_string(k), Cambio::espejo_invertido);
+    carpeta.escribir("datos.txt", datos);
+    OpcionesEjecucion opciones;
+    opciones.interrumpir_tras = "(sin extension): .";
+    const Ejecucion r = ejecutar_anillos(carpeta.ruta(), "6\n400\n6\n1 2 3 4 5 6\ndatos.txt\nres\n\n", opciones);
+    EXPECT_EQ(r.estado, -1) << "the run should end by the signal";
+    EXPECT_FALSE(carpeta.existe("res.txt"));
+    EXPECT_FALSE(carpeta.existe("res_detalle.txt"));
+}
+
 TEST(Resultados, CarpetaSinPermisoDeEscritura) {
     // Root writes in any folder: as root the program is run as an unprivileged user.
     namespace fs = std::filesystem;

@@ -85,7 +85,7 @@ Ejecucion ejecutar_anillos(const fs::path& carpeta, const std::string& entrada, 
         entrada_abierta = false;
     }
     auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(opciones.segundos);
-    bool out_abierto = true, err_abierto = true, agotado = false;
+    bool out_abierto = true, err_abierto = true, agotado = false, interrumpido = false;
     char buf[65536];
     while (out_abierto || err_abierto) {
         pollfd fds[3];
@@ -117,6 +117,11 @@ Ejecucion ejecutar_anillos(const fs::path& carpeta, const std::string& entrada, 
                 (fds[q].fd == out[0] ? out_abierto : err_abierto) = false;
             } else {
                 (fds[q].fd == out[0] ? r.salida : r.errores).append(buf, static_cast<std::size_t>(leido));
+                if (!interrumpido && !opciones.interrumpir_tras.empty() &&
+                    r.salida.find(opciones.interrumpir_tras) != std::string::npos) {
+                    kill(pid, SIGINT);
+                    interrumpido = true;
+                }
             }
         }
     }
