@@ -20,6 +20,11 @@ std::string con_campo(int n, const std::string& valor, std::string r = bueno) {
     return r.replace(inicio, fin - inicio, valor);
 }
 
+// `bueno` in a cell whose three edges are multiplied by 10 to the power `exponente`.
+std::string celda_escalada(const std::string& exponente) {
+    return con_campo(1, "7.287" + exponente, con_campo(2, "9.2" + exponente, con_campo(3, "6.688" + exponente)));
+}
+
 struct Caso {
     const char* que;
     std::string datos;
@@ -51,6 +56,12 @@ TEST(ArchivoMalo, SeInformaConRegistroYLineaYNoHayResultados) {
         {"angulo llano", con_campo(6, "180"), "la celda no puede existir: el angulo gamma"},
         {"atomos en un punto", "p;5;5;5;90;90;90" + [] { std::string s; for (int c = 0; c < 18; ++c) s += ";0.5"; return s; }(),
          "registro 1 (molecula 'p'), linea 1: anillo degenerado"},
+        // Bonds whose squares overflow single precision were once read as a ring of zeros,
+        // and bonds whose squares are subnormal as a ring with its last digits lost.
+        {"coordenada enorme", bueno + con_campo(10, "0.01e38"),
+         "registro 2 (molecula 'COD2100348_C1-C2-C3'), linea 2: el anillo no se puede normalizar en precision simple"},
+        {"celda gigante", celda_escalada("e20"), "linea 1: el anillo no se puede normalizar en precision simple"},
+        {"celda diminuta", celda_escalada("e-21"), "linea 1: el anillo no se puede normalizar en precision simple"},
     };
     for (const Caso& caso : casos) {
         CarpetaTemporal carpeta;

@@ -139,6 +139,23 @@ TEST(Gramatica, ExactamenteMaxRegistros) {
     EXPECT_EQ(l.error.linea, 3);
 }
 
+TEST(Gramatica, LaEscalaDeLaCeldaNoCambiaElAnilloNormalizado) {
+    // The extremes that single precision still normalises: bonds of about 1e-18 and 1e19.
+    auto pyc = [](int) { return con(";"); };
+    const Lectura referencia = leer(registro("x", celda2, coord2, pyc));
+    ASSERT_TRUE(referencia.bien) << referencia.error.motivo;
+    for (const char* exponente : {"e-18", "e19"}) {
+        const std::string a = std::string("7.287") + exponente, b = std::string("9.2") + exponente,
+                          c = std::string("6.688") + exponente;
+        const char* const celda[6] = {a.c_str(), b.c_str(), c.c_str(), "90", "90", "90"};
+        const Lectura l = leer(registro("x", celda, coord2, pyc));
+        ASSERT_TRUE(l.bien) << exponente << ": " << l.error.motivo;
+        ASSERT_EQ(l.coordenadas.size(), referencia.coordenadas.size());
+        for (std::size_t e = 0; e < l.coordenadas.size(); ++e)
+            EXPECT_NEAR(l.coordenadas[e], referencia.coordenadas[e], 1e-5) << exponente << " " << e;
+    }
+}
+
 TEST(Gramatica, OtrosTamanosDeAnillo) {
     // N = 3: the first nine coordinates of the planar ring, read as a triangle.
     const std::string datos = "tri;7.287;9.2;6.688;90;90;90;-0.0537;0.1425;0.0097;0.084;0.0924;0.1373;0.1343;-0.0521;0.1235\n";
