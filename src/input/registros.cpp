@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -23,6 +24,25 @@ bool es_cifra(char c) { return c >= '0' && c <= '9'; }
 bool es_letra(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 // Characters that can begin or continue a number cannot separate two numbers.
 bool forma_numero(char c) { return es_cifra(c) || c == '+' || c == '-' || c == '.'; }
+
+// Mean bond length of a stored ring, closing bond included, in double precision. A ring that
+// was normalised gives 1 to about the seventh digit. One whose bonds are so long that their
+// squares overflow single precision gives 0: every coordinate was divided by an infinite mean
+// bond length. One whose bonds are so short that their squares are subnormal gives a value
+// visibly off 1, its mean bond length having been taken from squares with few digits left.
+double enlace_medio(const float* anillo) {
+    double perimetro = 0.0;
+    for (int a = 0; a < N; ++a) {
+        const int b = a + 1 < N ? a + 1 : 0;
+        double cuadrado = 0.0;
+        for (int q = 0; q < 3; ++q) {
+            const double d = static_cast<double>(anillo[3 * a + q]) - static_cast<double>(anillo[3 * b + q]);
+            cuadrado += d * d;
+        }
+        perimetro += std::sqrt(cuadrado);
+    }
+    return perimetro / N;
+}
 
 std::string mostrar(char c) {
     if (c == '\n') return "un salto de linea";
@@ -190,6 +210,13 @@ bool Lector::leer_registro(int k) {
             return fallar("anillo degenerado: sus atomos coinciden o no definen un plano medio (coordenadas "
                           "intrinsecas no finitas o longitud media de enlace nula)",
                           posicion_celda);
+    // Normalisation leaves a mean bond length of 1, up to rounding noise about a hundred times
+    // below this bound; a ring for which it fails in single precision would be compared as a
+    // ring of zeros or with its last digits lost.
+    if (!(std::fabs(enlace_medio(ranura) - 1.0) <= 1e-5))
+        return fallar("el anillo no se puede normalizar en precision simple: sus enlaces son demasiado largos o "
+                      "demasiado cortos (el cuadrado de su longitud no cabe en precision simple)",
+                      posicion_celda);
     return true;
 }
 

@@ -1,0 +1,282 @@
+// Fuzz target for the data file reader: any bytes, any ring size and capacity, and the reader
+// must neither crash nor hang, touch memory outside its blocks, nor accept a malformed file.
+//
+// Input layout: byte 0 gives N = 3 + byte0 % 8, byte 1 gives max = 1 + byte1 % 16, the rest is
+// the data file. Besides the sanitizers, every run checks:
+//  - a file that is read has 1 to max records, each name slot holds its ';' and each
+//    normalised ring is finite with a mean bond length of 1;
+//  - a file that is refused names a reason and a record between 0 and max + 1;
+//  - the reader's verdict agrees with an independent recogniser of the record grammar below
+//    (same records, same names), so a malformed file is never read silently, and a well
+//    formed one is refused only for what its numbers mean: a cell that cannot exist, a
+//    degenerate ring, or bonds too long or too short for single precision.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "geometry/fractian2cartesian.hpp"
+#include "input/leer_archivo.hpp"
+#include "input/registros.hpp"
+#include "state/estado.hpp"
+
+namespace {
+
+[[noreturn]] void fallo() { __builtin_trap(); }
+
+// ---------------------------------------------------------------------------------------------
+// The recogniser. A record is
+//   name ';'  c1 S c2 S c3 S c4 S c5 S c6  G  x1 S y1 S z1 S ... S zN  blanks
+// where the name is up to 211 bytes other than ';' (the first record starts at byte 0, later
+// ones after the blanks that end the previous record), S is optional blanks, one byte that is
+// neither blank nor a sign, digit or '.', and optional blanks; G, the separator after gamma,
+// is one byte that is not a sign, digit or '.', blanks before it included, or blanks alone
+// when a number follows them. A number is [+-]? (digits ['.' digits*] | '.' digits)
+// ([eE] [+-]? digits)? and must not be glued to a letter, '.' or '_'.
+
+bool blanco(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool cifra(unsigned char c) { return c >= '0' && c <= '9'; }
+bool de_numero(unsigned char c) { return cifra(c) || c == '+' || c == '-' || c == '.'; }
+bool pegado(unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' || c == '_';
+}
+
+enum class Veredicto { bueno, malformado, fuera_de_limites };
+
+struct Reconocido {
+    Veredicto veredicto = Veredicto::bueno;
+    int registro = 0;  // the record, from 1, at which the verdict was reached; 0 for an empty file
+    std::vector<std::string> nombres;
+    std::vector<std::vector<float>> celdas;
+    std::vector<std::vector<float>> coordenadas;
+};
+
+class Reconocedor {
+public:
+    Reconocedor(const unsigned char* d, std::size_t n, int atomos, int capacidad)
+        : d_(d), n_(n), atomos_(atomos), capacidad_(capacidad) {}
+
+    Reconocido reconocer() {
+        Reconocido r;
+        std::size_t p = 0;
+        while (p < n_ && blanco(d_[p])) ++p;
+        if (p == n_) return malo(r);
+        while (pos_ < n_) {
+            r.registro = static_cast<int>(r.nombres.size()) + 1;
+            if (static_cast<int>(r.nombres.size()) == capacidad_) {
+                r.veredicto = Veredicto::fuera_de_limites;
+                return r;
+            }
+            const void* fin = std::memchr(d_ + pos_, ';', n_ - pos_);
+            if (fin == nullptr) return malo(r);
+            const std::size_t largo = static_cast<const unsigned char*>(fin) - (d_ + pos_);
+            if (largo > 211) {
+                r.veredicto = Veredicto::fuera_de_limites;
+                return r;
+            }
+            r.nombres.emplace_back(reinterpret_cast<const char*>(d_ + pos_), largo);
+            pos_ += largo + 1;
+
+            std::vector<float> celda(6);
+            for (int q = 0; q < 6; ++q) {
+                if (q > 0 && !separador()) return malo(r);
+                if (!numero(&celda[static_cast<std::size_t>(q)])) return malo(r);
+            }
+            if (pos_ == n_ || de_numero(d_[pos_])) return malo(r);
+            if (blanco(d_[pos_])) {
+                blancos();
+                if (pos_ < n_ && !de_numero(d_[pos_])) ++pos_;
+            } else {
+                ++pos_;
+            }
+            std::vector<float> coordenadas(3 * static_cast<std::size_t>(atomos_));
+            for (std::size_t t = 0; t < coordenadas.size(); ++t) {
+                if (t > 0 && !separador()) return malo(r);
+                if (!numero(&coordenadas[t])) return malo(r);
+                if (std::isinf(coordenadas[t])) r.veredicto = Veredicto::fuera_de_limites;
+            }
+            for (float v : celda)
+                if (std::isinf(v)) r.veredicto = Veredicto::fuera_de_limites;
+            if (r.veredicto != Veredicto::bueno) return r;
+            blancos();
+            r.celdas.push_back(celda);
+            r.coordenadas.push_back(coordenadas);
+        }
+        return r;
+    }
+
+private:
+    const unsigned char* d_;
+    std::size_t n_;
+    int atomos_;
+    int capacidad_;
+    std::size_t pos_ = 0;
+
+    static Reconocido malo(Reconocido& r) {
+        r.veredicto = Veredicto::malformado;
+        return r;
+    }
+    void blancos() {
+        while (pos_ < n_ && blanco(d_[pos_])) ++pos_;
+    }
+    std::size_t cifras_desde(std::size_t p) const {
+        std::size_t q = p;
+        while (q < n_ && cifra(d_[q])) ++q;
+        return q - p;
+    }
+    bool separador() {
+        blancos();
+        if (pos_ == n_ || de_numero(d_[pos_])) return false;
+        ++pos_;
+        return true;
+    }
+    bool numero(float* valor) {
+        blancos();
+        std::size_t p = pos_;
+        if (p < n_ && (d_[p] == '+' || d_[p] == '-')) ++p;
+        const std::size_t enteras = cifras_desde(p);
+        p += enteras;
+        std::size_t decimales = 0;
+        if (p < n_ && d_[p] == '.') {
+            decimales = cifras_desde(p + 1);
+            p += 1 + decimales;
+        }
+        if (enteras + decimales == 0) return false;
+        if (p < n_ && (d_[p] == 'e' || d_[p] == 'E')) {
+            std::size_t q = p + 1;
+            if (q < n_ && (d_[q] == '+' || d_[q] == '-')) ++q;
+            const std::size_t exponente = cifras_desde(q);
+            if (exponente == 0) return false;
+            p = q + exponente;
+        }
+        if (p < n_ && pegado(d_[p])) return false;
+        const std::string texto(reinterpret_cast<const char*>(d_ + pos_), p - pos_);
+        *valor = std::strtof(texto.c_str(), nullptr);
+        pos_ = p;
+        return true;
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
+
+// Mean bond length of a normalised ring, closing bond included, in double precision.
+double enlace_medio(const float* anillo, int atomos) {
+    double perimetro = 0.0;
+    for (int a = 0; a < atomos; ++a) {
+        const int b = (a + 1) % atomos;
+        double s = 0.0;
+        for (int q = 0; q < 3; ++q) {
+            const double dif = static_cast<double>(anillo[3 * a + q]) - anillo[3 * b + q];
+            s += dif * dif;
+        }
+        perimetro += std::sqrt(s);
+    }
+    return perimetro / atomos;
+}
+
+// Longest bond of a ring given by its cell and fractional coordinates, in double precision
+// throughout: only its order of magnitude matters.
+double enlace_mas_largo(const std::vector<float>& celda, const std::vector<float>& f, int atomos) {
+    const double grado = 3.14159265358979323846 / 180.0;
+    const double a = celda[0], b = celda[1], c = celda[2];
+    const double ca = std::cos(celda[3] * grado), cb = std::cos(celda[4] * grado);
+    const double cg = std::cos(celda[5] * grado), sg = std::sin(celda[5] * grado);
+    const double v = std::sqrt(std::fabs(1 - ca * ca - cb * cb - cg * cg + 2 * ca * cb * cg));
+    std::vector<double> r(3 * static_cast<std::size_t>(atomos));
+    for (int i = 0; i < atomos; ++i) {
+        const double x = f[3 * i], y = f[3 * i + 1], z = f[3 * i + 2];
+        r[3 * i] = a * x + b * cg * y + c * cb * z;
+        r[3 * i + 1] = b * sg * y + c * (ca - cb * cg) / sg * z;
+        r[3 * i + 2] = c * v / sg * z;
+    }
+    double largo = 0.0;
+    for (int i = 0; i < atomos; ++i) {
+        const int j = (i + 1) % atomos;
+        largo = std::fmax(largo, std::hypot(r[3 * i] - r[3 * j], r[3 * i + 1] - r[3 * j + 1], r[3 * i + 2] - r[3 * j + 2]));
+    }
+    return largo;
+}
+
+void liberar_bloques_lectura() {
+    std::free(nombres);
+    std::free(fractional);
+    std::free(cartesian);
+    std::free(intrinsic);
+    std::free(If);
+    nombres = nullptr;
+    fractional = cartesian = intrinsic = If = nullptr;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* entrada, std::size_t tamano) {
+    if (tamano < 2) return 0;
+    N = 3 + entrada[0] % 8;
+    max = 1 + entrada[1] % 16;
+    // The file is the tail of libFuzzer's own buffer, which ends exactly at its last byte.
+    const char* datos = reinterpret_cast<const char*>(entrada + 2);
+    const std::size_t longitud = tamano - 2;
+
+    reservar_bloques_lectura();
+    // Stale bytes must not pass for a name's ';' or for a stored ring.
+    std::memset(nombres, 'x', static_cast<std::size_t>(max) * 212);
+    for (std::size_t e = 0; e < static_cast<std::size_t>(max) * 3 * static_cast<std::size_t>(N); ++e)
+        If[e] = std::nanf("");
+
+    ErrorDatos error;
+    const bool bien = leer_registros(datos, longitud, &error);
+    const Reconocido esperado = Reconocedor(entrada + 2, longitud, N, max).reconocer();
+
+    if (leidas < 0 || leidas > max) fallo();
+    if (bien) {
+        if (leidas < 1) fallo();
+        if (esperado.veredicto != Veredicto::bueno) fallo();  // a malformed file read silently
+        if (static_cast<int>(esperado.nombres.size()) != leidas) fallo();
+        for (int k = 0; k < leidas; ++k) {
+            const char* ranura = nombres + 212 * static_cast<std::size_t>(k);
+            const void* fin = std::memchr(ranura, ';', 212);
+            if (fin == nullptr) fallo();
+            const std::string nombre(ranura, static_cast<const char*>(fin));
+            if (nombre != esperado.nombres[static_cast<std::size_t>(k)]) fallo();
+            const float* anillo = If + 3 * static_cast<std::size_t>(N) * static_cast<std::size_t>(k);
+            for (int e = 0; e < 3 * N; ++e)
+                if (!std::isfinite(anillo[e])) fallo();
+            if (!(std::fabs(enlace_medio(anillo, N) - 1.0) <= 1e-4)) fallo();  // not normalised
+        }
+    } else {
+        if (error.motivo.empty()) fallo();
+        if (error.registro < 0 || error.registro > max + 1) fallo();
+        if (error.linea < 1) fallo();
+        // A well-formed file within the limits may only be refused for what its numbers mean.
+        if (esperado.veredicto == Veredicto::bueno) {
+            const std::size_t k = static_cast<std::size_t>(error.registro) - 1;
+            if (error.registro < 1 || k >= esperado.celdas.size()) fallo();
+            const bool celda_mala = defecto_celda(esperado.celdas[k].data()) != nullptr;
+            const bool motivo_celda = error.motivo.rfind("la celda no puede existir", 0) == 0;
+            const bool motivo_anillo = error.motivo.rfind("anillo degenerado", 0) == 0 ||
+                                       error.motivo.rfind("el anillo no se puede normalizar", 0) == 0;
+            if (celda_mala != motivo_celda) fallo();
+            if (!celda_mala && !motivo_anillo) fallo();
+            // Normalisation fails in single precision only when the squares of the bonds
+            // overflow or become subnormal; far from those sizes a ring must be read.
+            if (error.motivo.rfind("el anillo no se puede normalizar", 0) == 0) {
+                const double largo = enlace_mas_largo(esperado.celdas[k], esperado.coordenadas[k], N);
+                if (largo >= 1e-17 && largo <= 1e18) fallo();
+            }
+        } else {
+            // Every record before the broken one is well formed: the reader may stop at one of
+            // them only for what its numbers mean, and at the broken one only for its text.
+            const bool semantico = error.motivo.rfind("la celda no puede existir", 0) == 0 ||
+                                   error.motivo.rfind("anillo degenerado", 0) == 0 ||
+                                   error.motivo.rfind("el anillo no se puede normalizar", 0) == 0;
+            if (error.registro > esperado.registro) fallo();
+            if ((error.registro < esperado.registro) != semantico) fallo();
+        }
+    }
+
+    liberar_bloques_lectura();
+    return 0;
+}
