@@ -9,7 +9,7 @@
 // In practice: convert the operands of an expression to `long double` explicitly
 // (plain `float` expressions would round after every operation), store to `float`
 // where the value is stored, and never build with flags that contract or reassociate
-// floating point (the build passes -ffp-contract=off and no -ffast-math).
+// floating point (the build passes -ffp-contract=off and no fast-math option).
 #pragma once
 
 #include <cfloat>

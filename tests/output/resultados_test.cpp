@@ -14,6 +14,13 @@ std::string entrada(const std::string& inicios, const std::string& base) {
     return "6\n10\n" + inicios + "\ndatos.txt\n" + base + "\n\n";
 }
 
+// `cuantos` copies of the ring, each changed by `cambio`: a set with many pairs.
+std::string muchos_anillos(int cuantos, Cambio cambio) {
+    std::string datos;
+    for (int k = 0; k < cuantos; ++k) datos += registro_anillo("anillo " + std::to_string(k), cambio);
+    return datos;
+}
+
 std::string entrada_detalle(const std::string& par, const std::string& nombres, const std::string& condicion) {
     return par + ":" + nombres + ";\td: 0.00000, " + condicion + "\n\n";
 }
@@ -124,9 +131,7 @@ TEST(Resultados, ArchivoQueNoSePuedeCrearSePreguntaOtraVez) {
 TEST(Resultados, DiscoLlenoNoDejaResultadosAMedias) {
     // Many rings, and a file size limit far below what the detail report needs.
     CarpetaTemporal carpeta;
-    std::string datos;
-    for (int k = 0; k < 40; ++k) datos += registro_anillo("anillo " + std::to_string(k), Cambio::ninguno);
-    carpeta.escribir("datos.txt", datos);
+    carpeta.escribir("datos.txt", muchos_anillos(40, Cambio::ninguno));
     OpcionesEjecucion opciones;
     opciones.limite_archivo = 20000;
     const Ejecucion r = ejecutar_anillos(carpeta.ruta(), "6\n50\n1\n1\ndatos.txt\nres\n\n", opciones);
@@ -140,9 +145,7 @@ TEST(Resultados, DiscoLlenoNoDejaResultadosAMedias) {
 
 TEST(Resultados, UnaEjecucionInterrumpidaBorraSusArchivos) {
     CarpetaTemporal carpeta;
-    std::string datos;
-    for (int k = 0; k < 400; ++k) datos += registro_anillo("anillo " + std::to_string(k), Cambio::espejo_invertido);
-    carpeta.escribir("datos.txt", datos);
+    carpeta.escribir("datos.txt", muchos_anillos(400, Cambio::espejo_invertido));
     OpcionesEjecucion opciones;
     opciones.interrumpir_tras = "(sin extension): .";
     const Ejecucion r = ejecutar_anillos(carpeta.ruta(), "6\n400\n6\n1 2 3 4 5 6\ndatos.txt\nres\n\n", opciones);
