@@ -44,6 +44,13 @@ double enlace_medio(const float* anillo) {
     return perimetro / N;
 }
 
+// The n-th number of a record, for messages: 0 to 5 the cell parameters, then x, y, z of
+// each atom. Built only when something is wrong.
+std::string campo(int n) {
+    if (n < 6) return std::string("el parametro de celda ") + parametros_celda[n];
+    return "la coordenada " + std::string(ejes[(n - 6) % 3]) + " del atomo " + std::to_string((n - 6) / 3 + 1);
+}
+
 std::string mostrar(char c) {
     if (c == '\n') return "un salto de linea";
     if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) >= 127) {
@@ -77,8 +84,8 @@ private:
     bool fallar(const std::string& motivo, std::size_t donde);
     bool fallar(const std::string& motivo) { return fallar(motivo, pos_); }
     bool leer_nombre(int k);
-    bool leer_numero(float* valor, const std::string& que);
-    bool leer_separador(const std::string& entre);
+    bool leer_numero(float* valor, int n);
+    bool leer_separador(int anterior);
     bool leer_registro(int k);
 };
 
@@ -115,9 +122,9 @@ bool Lector::leer_nombre(int k) {
 
 // A number in the form "%f" reads: optional sign, digits with an optional '.', optional
 // exponent. White space before it is skipped. Stored in single precision, correctly rounded.
-bool Lector::leer_numero(float* valor, const std::string& que) {
+bool Lector::leer_numero(float* valor, int n) {
     saltar_blancos();
-    if (al_final()) return fallar("registro incompleto: el archivo termina donde se esperaba " + que);
+    if (al_final()) return fallar("registro incompleto: el archivo termina donde se esperaba " + campo(n));
     const std::size_t inicio = pos_;
     std::size_t p = pos_;
     if (datos_[p] == '+' || datos_[p] == '-') ++p;
@@ -128,37 +135,37 @@ bool Lector::leer_numero(float* valor, const std::string& que) {
         while (p < fin_ && es_cifra(datos_[p])) ++p, ++cifras;
     }
     if (cifras == 0)
-        return fallar("se esperaba " + que + " y se encontro " + mostrar(datos_[inicio]) + " (registro incompleto o "
+        return fallar("se esperaba " + campo(n) + " y se encontro " + mostrar(datos_[inicio]) + " (registro incompleto o "
                       "numero no valido)");
     if (p < fin_ && (datos_[p] == 'e' || datos_[p] == 'E')) {
         std::size_t q = p + 1;
         if (q < fin_ && (datos_[q] == '+' || datos_[q] == '-')) ++q;
         if (q >= fin_ || !es_cifra(datos_[q]))
-            return fallar("numero mal formado en " + que + ": al exponente le faltan las cifras", inicio);
+            return fallar("numero mal formado en " + campo(n) + ": al exponente le faltan las cifras", inicio);
         while (q < fin_ && es_cifra(datos_[q])) ++q;
         p = q;
     }
     if (p < fin_ && (es_letra(datos_[p]) || datos_[p] == '.' || datos_[p] == '_'))
-        return fallar("numero mal formado en " + que + ": " + std::string(datos_ + inicio, p - inicio) +
+        return fallar("numero mal formado en " + campo(n) + ": " + std::string(datos_ + inicio, p - inicio) +
                           " va seguido de " + mostrar(datos_[p]),
                       inicio);
     const std::string texto(datos_ + inicio, p - inicio);
     errno = 0;
     *valor = std::strtof(texto.c_str(), nullptr);
     if (std::isinf(*valor))
-        return fallar("el numero " + texto + " (" + que + ") no cabe en precision simple", inicio);
+        return fallar("el numero " + texto + " (" + campo(n) + ") no cabe en precision simple", inicio);
     pos_ = p;
     return true;
 }
 
 // One separator between two numbers: white space around it, one character that is not
 // white space and cannot be part of a number.
-bool Lector::leer_separador(const std::string& entre) {
+bool Lector::leer_separador(int anterior) {
     saltar_blancos();
-    if (al_final()) return fallar("registro incompleto: el archivo termina despues de " + entre);
+    if (al_final()) return fallar("registro incompleto: el archivo termina despues de " + campo(anterior));
     const char c = datos_[pos_];
     if (forma_numero(c))
-        return fallar("falta el separador despues de " + entre + " (se encontro " + mostrar(c) + ")");
+        return fallar("falta el separador despues de " + campo(anterior) + " (se encontro " + mostrar(c) + ")");
     ++pos_;
     return true;
 }
@@ -169,8 +176,8 @@ bool Lector::leer_registro(int k) {
 
     float celda[6];
     for (int q = 0; q < 6; ++q) {
-        if (!leer_numero(&celda[q], std::string("el parametro de celda ") + parametros_celda[q])) return false;
-        if (q < 5 && !leer_separador(std::string("el parametro de celda ") + parametros_celda[q])) return false;
+        if (!leer_numero(&celda[q], q)) return false;
+        if (q < 5 && !leer_separador(q)) return false;
     }
     // Exactly one character of any kind follows gamma: ';' or a line break alike.
     // Blanks before a visible separator are taken as part of it.
@@ -186,14 +193,10 @@ bool Lector::leer_registro(int k) {
     }
 
     const std::size_t posicion_celda = pos_;
-    std::string anterior;
-    for (int a = 0; a < N; ++a)
-        for (int q = 0; q < 3; ++q) {
-            const std::string que = "la coordenada " + std::string(ejes[q]) + " del atomo " + std::to_string(a + 1);
-            if (!anterior.empty() && !leer_separador(anterior)) return false;
-            if (!leer_numero(&fractional[3 * a + q], que)) return false;
-            anterior = que;
-        }
+    for (int e = 0; e < 3 * N; ++e) {
+        if (e > 0 && !leer_separador(6 + e - 1)) return false;
+        if (!leer_numero(&fractional[e], 6 + e)) return false;
+    }
     saltar_blancos();
 
     if (const char* defecto = defecto_celda(celda))
