@@ -34,12 +34,15 @@ std::string nombre_de_detalle(const std::string& lista) {
     return lista.substr(0, lista.find(".txt")) + "_detalle.txt";
 }
 
+// Keeps the first failure's reason; a stream error without errno counts as an I/O error.
+void anotar_error(Resultados* r) {
+    if (r->error_escritura == 0) r->error_escritura = errno != 0 ? errno : EIO;
+}
+
 bool hubo_error(Resultados* r) {
-    if (std::ferror(r->lista) || std::ferror(r->detalle)) {
-        if (r->error_escritura == 0) r->error_escritura = errno != 0 ? errno : EIO;
-        return true;
-    }
-    return false;
+    if (!std::ferror(r->lista) && !std::ferror(r->detalle)) return false;
+    anotar_error(r);
+    return true;
 }
 
 bool entregar_par(void* contexto, int i, int j, const ResultadoPar& par) {
@@ -144,12 +147,10 @@ void escribir_archivo() {
     }
     std::fputc('.', stdout);  // the last molecule has no pair of its own
     std::fflush(stdout);
+    // Closing writes out what is still buffered: a full disk may show only here.
     errno = 0;
-    if (std::fflush(r.lista) != 0 || std::fflush(r.detalle) != 0) r.error_escritura = errno != 0 ? errno : EIO;
-    const bool cerrada_lista = std::fclose(r.lista) == 0;
-    if (!cerrada_lista && r.error_escritura == 0) r.error_escritura = errno != 0 ? errno : EIO;
-    const bool cerrado_detalle = std::fclose(r.detalle) == 0;
-    if (!cerrado_detalle && r.error_escritura == 0) r.error_escritura = errno != 0 ? errno : EIO;
+    if (std::fclose(r.lista) != 0) anotar_error(&r);
+    if (std::fclose(r.detalle) != 0) anotar_error(&r);
     if (r.error_escritura != 0) abandonar(&r);
     dejar_de_vigilar();
 }

@@ -51,8 +51,7 @@ bool calcular_pares(int L, EntregaPar entregar, void* contexto) {
     for (std::int64_t s = 0; s < ventana; ++s) listo[s].store(-1, std::memory_order_relaxed);
     std::atomic<std::int64_t> siguiente{0};
     std::atomic<std::int64_t> entregados{0};
-    std::atomic<bool> parar{false};
-    bool seguir = true;
+    std::atomic<bool> parar{false};  // set by the writer when entregar asks to stop
 
 #pragma omp parallel
     {
@@ -73,7 +72,6 @@ bool calcular_pares(int L, EntregaPar entregar, void* contexto) {
                 ++q;
                 entregados.store(q, std::memory_order_release);
                 if (!entregar(contexto, i, j, r)) {
-                    seguir = false;
                     parar.store(true, std::memory_order_relaxed);
                     return;
                 }
@@ -125,5 +123,5 @@ bool calcular_pares(int L, EntregaPar entregar, void* contexto) {
         avisos_diferidos = avisos_antes;
         if (blocks_propios) liberar_bloques_busqueda();
     }
-    return seguir;
+    return !parar.load();
 }
