@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "driver/matrices.hpp"
+#include "superposition/matrices.hpp"
 #include "state/estado.hpp"
 #include "superposition/brent.hpp"
 #include "superposition/cambio.hpp"

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <string>
 
-#include "driver/dialogo.hpp"
+#include "console/dialogo.hpp"
 
 namespace {
 

@@ -2,13 +2,14 @@
 #include <climits>
 #include <cstdio>
 
-#include "driver/dialogo.hpp"
-#include "driver/matrices.hpp"
-#include "driver/pantalla.hpp"
+#include "console/dialogo.hpp"
+#include "console/pantalla.hpp"
+#include "engine/pares.hpp"
 #include "input/leer_archivo.hpp"
 #include "output/escribir_archivo.hpp"
 #include "state/estado.hpp"
 #include "state/memoria.hpp"
+#include "superposition/matrices.hpp"
 
 int main() {
     limpiar_pantalla();
@@ -34,7 +35,7 @@ int main() {
     leer_archivo();
     std::printf("Moleculas leidas del archivo: %d\n\n", leidas);
 
-    escribir_archivo();
+    escribir_archivo(calcular_pares);
 
     std::fflush(stdout);
     std::getchar();

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "driver/dialogo.hpp"
+#include "console/dialogo.hpp"
 #include "input/registros.hpp"
 #include "state/estado.hpp"
 #include "state/memoria.hpp"

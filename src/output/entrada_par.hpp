@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "output/pares.hpp"
+#include "state/resultado_par.hpp"
 
 // Writes "%.5f\n" to the list and "i j:<name i> <name j>;\td: ..., s=, v=, a=, b=, gamma=\n\n"
 // to the detail report. `registro` is the best-match record as a one-thread run holds it:

@@ -9,11 +9,11 @@
 #include <cstdio>
 #include <string>
 
-#include "driver/dialogo.hpp"
+#include "console/dialogo.hpp"
 #include "output/entrada_par.hpp"
 #include "output/motivo_error.hpp"
-#include "output/pares.hpp"
 #include "state/estado.hpp"
+#include "state/resultado_par.hpp"
 #include "superposition/aviso_brent.hpp"
 
 namespace {
@@ -130,7 +130,7 @@ void dejar_de_vigilar() {
 
 }  // namespace
 
-void escribir_archivo() {
+void escribir_archivo(CalculoPares calcular) {
     Resultados r;
     r.L = leidas;
     std::fputs("Fichero de escritura de la matriz de distancias (sin extension): ", stdout);
@@ -139,7 +139,7 @@ void escribir_archivo() {
 
     vigilar_interrupciones(&r);
     errno = 0;
-    const bool completo = calcular_pares(r.L, entregar_par, &r);
+    const bool completo = calcular(r.L, entregar_par, &r);
     if (!completo || hubo_error(&r)) {
         std::fclose(r.lista);
         std::fclose(r.detalle);

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <thread>
 
-#include "driver/matrices.hpp"
+#include "superposition/matrices.hpp"
 #include "state/estado.hpp"
 
 namespace {

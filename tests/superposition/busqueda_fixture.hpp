@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "driver/matrices.hpp"
+#include "superposition/matrices.hpp"
 #include "state/estado.hpp"
 
 // Sets N, builds the reversal D, the mirror M and the turn-over J as the driver does,

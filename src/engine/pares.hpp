@@ -3,17 +3,7 @@
 
 #include <cstdint>
 
-// What one pair leaves: its distance, the best-match record after it and the number of
-// minimiser messages its searches raised.
-struct ResultadoPar {
-    float d;
-    float gamma;
-    int u, v, a, b;
-    int avisos;
-};
-
-// Receives the pairs (i, j) in pair order on the calling thread; returns false to stop.
-using EntregaPar = bool (*)(void* contexto, int i, int j, const ResultadoPar& r);
+#include "state/resultado_par.hpp"
 
 // Computes distancia_d for every pair i < j of the first `L` molecules of If, on the
 // threads of OpenMP (OMP_NUM_THREADS, by default every core the process may use), and

@@ -6,7 +6,7 @@
 // pair order. A thread never claims a pair more than one window ahead of delivery, so
 // memory stays bounded whatever the number of pairs, and the output is the same as a
 // one-thread run, pair after pair.
-#include "output/pares.hpp"
+#include "engine/pares.hpp"
 
 #include <omp.h>
 

@@ -1,5 +1,5 @@
 // The start of the screen: clearing the console and the banner.
-#include "driver/pantalla.hpp"
+#include "console/pantalla.hpp"
 
 #include <unistd.h>
 

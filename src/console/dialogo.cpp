@@ -1,5 +1,5 @@
 // The console dialogue: reading numbers and words, asking again after a wrong answer.
-#include "driver/dialogo.hpp"
+#include "console/dialogo.hpp"
 
 #include <cctype>
 #include <climits>

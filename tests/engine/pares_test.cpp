@@ -1,5 +1,5 @@
 // Pairs computed on several threads come out exactly as one thread computes them.
-#include "output/pares.hpp"
+#include "engine/pares.hpp"
 
 #include <gtest/gtest.h>
 #include <omp.h>
@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "driver/matrices.hpp"
+#include "superposition/matrices.hpp"
 #include "output/entrada_par.hpp"
 #include "support/ejecucion.hpp"
 #include "state/estado.hpp"

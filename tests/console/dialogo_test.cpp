@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "driver/pantalla.hpp"
+#include "console/pantalla.hpp"
 #include "support/ejecucion.hpp"
 
 namespace {
