@@ -3,8 +3,8 @@
 
 #include <cctype>
 #include <climits>
-#include <cstdarg>
-#include <cstdlib>
+
+#include "state/error_fatal.hpp"
 
 namespace {
 
@@ -67,7 +67,7 @@ int preguntar_entero(const char* pregunta, int minimo, int maximo) {
                              minimo, maximo);
                 break;
             case Respuesta::fin_entrada:
-                terminar_con_error("\nError: la entrada termino mientras se esperaba un numero.\n");
+                lanzar_error("\nError: la entrada termino mientras se esperaba un numero.\n");
         }
         descartar_linea(stdin);
     }
@@ -91,15 +91,6 @@ std::string preguntar_palabra(const char* que_se_esperaba) {
     std::fflush(stdout);
     std::string palabra;
     if (!leer_palabra(stdin, &palabra))
-        terminar_con_error("\nError: la entrada termino mientras se esperaba %s.\n", que_se_esperaba);
+        lanzar_error("\nError: la entrada termino mientras se esperaba %s.\n", que_se_esperaba);
     return palabra;
-}
-
-void terminar_con_error(const char* formato, ...) {
-    std::fflush(stdout);
-    std::va_list args;
-    va_start(args, formato);
-    std::vfprintf(stderr, formato, args);
-    va_end(args);
-    std::exit(1);
 }

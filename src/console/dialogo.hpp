@@ -13,7 +13,7 @@ Respuesta leer_entero(std::FILE* entrada, int* valor);
 // Asks `pregunta` (printed as is) until an integer between `minimo` and `maximo` is
 // answered. A wrong answer gets a message on standard error and the rest of its
 // input line is dropped before the question is asked again. The end of the input
-// ends the run with status 1.
+// ends the run (ErrorFatal).
 int preguntar_entero(const char* pregunta, int minimo, int maximo);
 
 // Reads one word as "%s" does: white space is skipped, the word ends at the next
@@ -21,9 +21,6 @@ int preguntar_entero(const char* pregunta, int minimo, int maximo);
 // of the input before a word.
 bool leer_palabra(std::FILE* entrada, std::string* palabra);
 
-// Reads one word from standard input; the end of the input ends the run with
-// status 1, with a message that names what was awaited.
+// Reads one word from standard input; the end of the input ends the run (ErrorFatal)
+// with a message that names what was awaited.
 std::string preguntar_palabra(const char* que_se_esperaba);
-
-// Ends the run with status 1 after a message on standard error.
-[[noreturn]] void terminar_con_error(const char* formato, ...) __attribute__((format(printf, 1, 2)));

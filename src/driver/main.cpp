@@ -7,11 +7,14 @@
 #include "engine/pares.hpp"
 #include "input/leer_archivo.hpp"
 #include "output/escribir_archivo.hpp"
+#include "state/error_fatal.hpp"
 #include "state/estado.hpp"
 #include "state/memoria.hpp"
 #include "superposition/matrices.hpp"
 
-int main() {
+namespace {
+
+void ejecutar() {
     limpiar_pantalla();
     std::fputs(cabecera().c_str(), stdout);
     std::fputs("\n\nIntroduzca por favor los parametros a utilizar:\n\n\n", stdout);
@@ -43,5 +46,18 @@ int main() {
     std::fputs("\n\n\t\t Fin de programa", stdout);
     std::fflush(stdout);
     std::getchar();
+}
+
+}  // namespace
+
+// Every fatal condition below ends here: its message on standard error, status 1.
+int main() {
+    try {
+        ejecutar();
+    } catch (const ErrorFatal& error) {
+        std::fflush(stdout);
+        std::fputs(error.what(), stderr);
+        return 1;
+    }
     return 0;
 }

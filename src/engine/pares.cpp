@@ -11,6 +11,7 @@
 #include <omp.h>
 
 #include <atomic>
+#include <exception>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -51,13 +52,16 @@ bool calcular_pares(int L, EntregaPar entregar, void* contexto) {
     for (std::int64_t s = 0; s < ventana; ++s) listo[s].store(-1, std::memory_order_relaxed);
     std::atomic<std::int64_t> siguiente{0};
     std::atomic<std::int64_t> entregados{0};
-    std::atomic<bool> parar{false};  // set by the writer when entregar asks to stop
+    std::atomic<bool> parar{false};  // set by the writer when entregar asks to stop, or on a failure
+    // A thread that fails (a block that cannot be had, an exception out of entregar) stops
+    // every thread; the first failure is raised again here, on the calling thread.
+    std::atomic<bool> fallado{false};
+    std::exception_ptr fallo;
 
 #pragma omp parallel
     {
         const bool escritor = omp_get_thread_num() == 0;
         const bool blocks_propios = If2cond == nullptr;
-        if (blocks_propios) reservar_bloques_busqueda();
         int avisos = 0;
         int* const avisos_antes = avisos_diferidos;
         avisos_diferidos = &avisos;
@@ -78,50 +82,57 @@ bool calcular_pares(int L, EntregaPar entregar, void* contexto) {
             }
         };
 
-        for (;;) {
-            if (escritor) {
-                entregar_listos();
-                if (entregados.load(std::memory_order_relaxed) == total) break;
-            }
-            if (parar.load(std::memory_order_relaxed)) break;
-            const std::int64_t q0 = siguiente.fetch_add(lote, std::memory_order_relaxed);
-            if (q0 >= total) {
-                if (!escritor) break;
-                // Only the delivery of pairs still being computed elsewhere is left.
-                while (entregados.load(std::memory_order_relaxed) < total && !parar.load(std::memory_order_relaxed)) {
+        try {
+            if (blocks_propios) reservar_bloques_busqueda();
+            for (;;) {
+                if (escritor) {
                     entregar_listos();
+                    if (entregados.load(std::memory_order_relaxed) == total) break;
+                }
+                if (parar.load(std::memory_order_relaxed)) break;
+                const std::int64_t q0 = siguiente.fetch_add(lote, std::memory_order_relaxed);
+                if (q0 >= total) {
+                    if (!escritor) break;
+                    // Only the delivery of pairs still being computed elsewhere is left.
+                    while (entregados.load(std::memory_order_relaxed) < total && !parar.load(std::memory_order_relaxed)) {
+                        entregar_listos();
+                        std::this_thread::yield();
+                    }
+                    break;
+                }
+                const std::int64_t q1 = q0 + lote < total ? q0 + lote : total;
+                // Stay within one window of delivery; the writer delivers while it waits.
+                while (q1 > entregados.load(std::memory_order_acquire) + ventana && !parar.load(std::memory_order_relaxed)) {
+                    if (escritor) entregar_listos();
                     std::this_thread::yield();
                 }
-                break;
-            }
-            const std::int64_t q1 = q0 + lote < total ? q0 + lote : total;
-            // Stay within one window of delivery; the writer delivers while it waits.
-            while (q1 > entregados.load(std::memory_order_acquire) + ventana && !parar.load(std::memory_order_relaxed)) {
-                if (escritor) entregar_listos();
-                std::this_thread::yield();
-            }
-            int i, j;
-            par_de_indice(q0, L, &i, &j);
-            for (std::int64_t q = q0; q < q1 && !parar.load(std::memory_order_relaxed); ++q) {
-                avisos = 0;
-                ResultadoPar& r = resultados[static_cast<std::size_t>(q % ventana)];
-                r.d = distancia_d(If + bloque * static_cast<std::size_t>(i), If + bloque * static_cast<std::size_t>(j));
-                r.gamma = gamma_min;
-                r.u = umin;
-                r.v = vmin;
-                r.a = amin;
-                r.b = bmin;
-                r.avisos = avisos;
-                listo[q % ventana].store(q, std::memory_order_release);
-                if (++j == L) {
-                    ++i;
-                    j = i + 1;
+                int i, j;
+                par_de_indice(q0, L, &i, &j);
+                for (std::int64_t q = q0; q < q1 && !parar.load(std::memory_order_relaxed); ++q) {
+                    avisos = 0;
+                    ResultadoPar& r = resultados[static_cast<std::size_t>(q % ventana)];
+                    r.d = distancia_d(If + bloque * static_cast<std::size_t>(i), If + bloque * static_cast<std::size_t>(j));
+                    r.gamma = gamma_min;
+                    r.u = umin;
+                    r.v = vmin;
+                    r.a = amin;
+                    r.b = bmin;
+                    r.avisos = avisos;
+                    listo[q % ventana].store(q, std::memory_order_release);
+                    if (++j == L) {
+                        ++i;
+                        j = i + 1;
+                    }
                 }
             }
+        } catch (...) {
+            if (!fallado.exchange(true)) fallo = std::current_exception();
+            parar.store(true);
         }
 
         avisos_diferidos = avisos_antes;
         if (blocks_propios) liberar_bloques_busqueda();
     }
+    if (fallo) std::rethrow_exception(fallo);
     return !parar.load();
 }

@@ -6,6 +6,7 @@
 
 #include "console/dialogo.hpp"
 #include "input/registros.hpp"
+#include "state/error_fatal.hpp"
 #include "state/estado.hpp"
 #include "state/memoria.hpp"
 
@@ -49,16 +50,15 @@ void leer_archivo() {
 
     ErrorDatos error;
     if (!leer_registros(contenido.data(), contenido.size(), &error)) {
-        std::fflush(stdout);
         if (error.registro == 0)
-            std::fprintf(stderr, "\nError en el fichero de datos '%s': %s.\n", nombre.c_str(), error.motivo.c_str());
-        else if (error.nombre.empty())
-            std::fprintf(stderr, "\nError en el fichero de datos '%s', registro %d, linea %ld: %s.\n", nombre.c_str(),
-                         error.registro, error.linea, error.motivo.c_str());
-        else
-            std::fprintf(stderr, "\nError en el fichero de datos '%s', registro %d (molecula '%s'), linea %ld: %s.\n",
-                         nombre.c_str(), error.registro, error.nombre.c_str(), error.linea, error.motivo.c_str());
-        std::fputs("No se ha escrito ningun resultado.\n", stderr);
-        std::exit(1);
+            lanzar_error("\nError en el fichero de datos '%s': %s.\nNo se ha escrito ningun resultado.\n",
+                         nombre.c_str(), error.motivo.c_str());
+        if (error.nombre.empty())
+            lanzar_error("\nError en el fichero de datos '%s', registro %d, linea %ld: %s.\n"
+                         "No se ha escrito ningun resultado.\n",
+                         nombre.c_str(), error.registro, error.linea, error.motivo.c_str());
+        lanzar_error("\nError en el fichero de datos '%s', registro %d (molecula '%s'), linea %ld: %s.\n"
+                     "No se ha escrito ningun resultado.\n",
+                     nombre.c_str(), error.registro, error.nombre.c_str(), error.linea, error.motivo.c_str());
     }
 }

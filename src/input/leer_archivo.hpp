@@ -3,7 +3,7 @@
 
 // Allocates nombres, fractional, cartesian, intrinsic and If for `max` molecules of
 // N atoms, asks for the data file and reads it to its end. A file that breaks the
-// format or the limits ends the run with status 1 and a message that names the
+// format or the limits ends the run (ErrorFatal) with a message that names the
 // file, the record and the line; nothing is kept from it.
 void leer_archivo();
 

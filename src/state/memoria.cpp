@@ -1,24 +1,21 @@
 // Allocation of the working state's blocks, with a clear end when memory runs out.
 #include "state/memoria.hpp"
 
-#include <cstdint>
-#include <cstdio>
 #include <cstdlib>
+
+#include "state/error_fatal.hpp"
 
 void* reservar_bloque(std::size_t elementos, std::size_t tamano, const char* que) {
     std::size_t bytes = 0;
     bool desborda = __builtin_mul_overflow(elementos, tamano, &bytes);
     void* bloque = desborda ? nullptr : std::malloc(bytes == 0 ? 1 : bytes);
     if (bloque == nullptr) {
-        std::fflush(stdout);
         if (desborda)
-            std::fprintf(stderr, "\nError: no hay memoria para %s: %zu elementos de %zu bytes exceden "
-                                 "el espacio direccionable.\n",
+            lanzar_error("\nError: no hay memoria para %s: %zu elementos de %zu bytes exceden el espacio "
+                         "direccionable.\n",
                          que, elementos, tamano);
-        else
-            std::fprintf(stderr, "\nError: no hay memoria para %s: se pidieron %zu bytes (%.1f MiB).\n", que,
-                         bytes, static_cast<double>(bytes) / (1024.0 * 1024.0));
-        std::exit(1);
+        lanzar_error("\nError: no hay memoria para %s: se pidieron %zu bytes (%.1f MiB).\n", que, bytes,
+                     static_cast<double>(bytes) / (1024.0 * 1024.0));
     }
     return bloque;
 }

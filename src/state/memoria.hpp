@@ -1,12 +1,12 @@
 // Allocation of the working state's blocks: a block that cannot be had ends the run
-// with a message that says how much memory was asked for.
+// (ErrorFatal) with a message that says how much memory was asked for.
 #pragma once
 
 #include <cstddef>
 
 // Returns a block of `elementos` elements of `tamano` bytes each. When the size
-// overflows or the heap refuses it, writes the message to standard error and
-// ends the program with status 1. `que` names the block in the message.
+// overflows or the heap refuses it, throws ErrorFatal. `que` names the block in the
+// message.
 void* reservar_bloque(std::size_t elementos, std::size_t tamano, const char* que);
 
 template <typename T>

@@ -13,6 +13,7 @@
 #include "superposition/matrices.hpp"
 #include "output/entrada_par.hpp"
 #include "support/ejecucion.hpp"
+#include "state/error_fatal.hpp"
 #include "state/estado.hpp"
 
 namespace {
@@ -115,6 +116,27 @@ TEST_F(ParesEnMemoria, LosMismosBytesConUnoYConCuatroHilos) {
     const auto cuatro = calcular(4);
     EXPECT_EQ(uno.first, cuatro.first);
     EXPECT_EQ(uno.second, cuatro.second);
+}
+
+// A failure on the delivering thread stops every thread and reaches the caller as it was raised.
+bool fallar_en_el_par_5(void* contexto, int, int, const ResultadoPar&) {
+    int* entregados = static_cast<int*>(contexto);
+    if (++*entregados == 5) throw ErrorFatal("sin disco");
+    return true;
+}
+
+TEST_F(ParesEnMemoria, AFailureReachesTheCallerAndStopsEveryThread) {
+    omp_set_num_threads(4);
+    int entregados = 0;
+    try {
+        calcular_pares(L, fallar_en_el_par_5, &entregados);
+        ADD_FAILURE() << "no error reached the caller";
+    } catch (const ErrorFatal& e) {
+        EXPECT_STREQ(e.what(), "sin disco");
+    }
+    EXPECT_EQ(entregados, 5);
+    // The threads are free again and compute the next run in full.
+    EXPECT_EQ(calcular(4), calcular(1));
 }
 
 // A random set of puckered six-rings in random cells, through the real executable.

@@ -1,0 +1,18 @@
+// The one way a run ends early: the message formatted and thrown.
+#include "state/error_fatal.hpp"
+
+#include <cstdarg>
+#include <cstdio>
+
+void lanzar_error(const char* formato, ...) {
+    std::va_list args;
+    va_start(args, formato);
+    std::va_list copia;
+    va_copy(copia, args);
+    const int largo = std::vsnprintf(nullptr, 0, formato, copia);
+    va_end(copia);
+    std::string mensaje(largo > 0 ? static_cast<std::size_t>(largo) : 0, '\0');
+    if (largo > 0) std::vsnprintf(mensaje.data(), mensaje.size() + 1, formato, args);
+    va_end(args);
+    throw ErrorFatal(mensaje);
+}

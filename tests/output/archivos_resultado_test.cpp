@@ -1,0 +1,52 @@
+// The result files' owner: both files stay only when the run is confirmed complete.
+#include "output/archivos_resultado.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "support/ejecucion.hpp"
+
+namespace {
+
+TEST(ArchivosResultado, OnlyAConfirmedRunKeepsItsFiles) {
+    CarpetaTemporal carpeta;
+    enum class Salida { fin_del_ambito, excepcion, confirmada };
+    for (Salida salida : {Salida::fin_del_ambito, Salida::excepcion, Salida::confirmada}) {
+        try {
+            ArchivosResultado archivos;
+            ASSERT_TRUE(archivos.crear((carpeta / "res").string()));
+            std::fputs("0.00000\n", archivos.lista());
+            std::fputs("0 1:A B;\n\n", archivos.detalle());
+            ASSERT_TRUE(carpeta.existe("res.txt"));
+            ASSERT_TRUE(carpeta.existe("res_detalle.txt"));
+            if (salida == Salida::excepcion) throw std::runtime_error("fallo a mitad de escritura");
+            if (salida == Salida::confirmada) {
+                EXPECT_EQ(archivos.cerrar(), 0);
+                archivos.confirmar();
+            }
+        } catch (const std::runtime_error&) {
+        }
+        const bool quedan = salida == Salida::confirmada;
+        EXPECT_EQ(carpeta.existe("res.txt"), quedan) << static_cast<int>(salida);
+        EXPECT_EQ(carpeta.existe("res_detalle.txt"), quedan) << static_cast<int>(salida);
+    }
+    EXPECT_EQ(carpeta.leer("res.txt"), "0.00000\n");
+    EXPECT_EQ(carpeta.leer("res_detalle.txt"), "0 1:A B;\n\n");
+}
+
+TEST(ArchivosResultado, ATakenNameIsLeftAlone) {
+    CarpetaTemporal carpeta;
+    carpeta.escribir("res.txt", "mio\n");
+    {
+        ArchivosResultado archivos;
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(archivos.crear((carpeta / "res").string()));
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "\nEl archivo ya existe. Especifique otro: ");
+    }
+    EXPECT_EQ(carpeta.leer("res.txt"), "mio\n");
+    EXPECT_FALSE(carpeta.existe("res_detalle.txt"));
+}
+
+}  // namespace
