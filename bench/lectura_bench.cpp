@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "input/leer_archivo.hpp"
 #include "input/registros.hpp"
 #include "state/estado.hpp"
 
@@ -122,7 +121,9 @@ void BM_lectura_cien_mil_anillos(benchmark::State& estado) {
     const std::string& datos = archivo();
     N = 6;
     max = anillos;
-    reservar_bloques_lectura();
+    size_s = 1;
+    const GuardaEstado guarda;
+    reservar_estado(1);
     for (auto _ : estado) {
         ErrorDatos error;
         if (!leer_registros(datos.data(), datos.size(), &error)) {
@@ -144,12 +145,6 @@ void BM_lectura_cien_mil_anillos(benchmark::State& estado) {
     estado.counters["pico_memoria_MiB"] = static_cast<double>(uso.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB
     estado.SetItemsProcessed(static_cast<std::int64_t>(estado.iterations()) * anillos);
     estado.SetBytesProcessed(static_cast<std::int64_t>(estado.iterations() * datos.size()));
-
-    for (void* b : {static_cast<void*>(nombres), static_cast<void*>(fractional), static_cast<void*>(cartesian),
-                    static_cast<void*>(intrinsic), static_cast<void*>(If)})
-        std::free(b);
-    nombres = nullptr;
-    fractional = cartesian = intrinsic = If = nullptr;
 }
 BENCHMARK(BM_lectura_cien_mil_anillos)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -18,11 +18,12 @@ namespace {
 // Two normalised-looking puckered six-rings and the search blocks, for N = 6.
 struct Preparacion {
     std::vector<float> primero, segundo;
-    std::vector<int> inicios;
     Preparacion() {
         N = 6;
+        max = 1;
+        size_s = 6;
+        reservar_estado(1);
         construir_matrices();
-        reservar_bloques_busqueda();
         std::mt19937 azar(11);
         std::uniform_real_distribution<float> u(-0.15f, 0.15f);
         for (std::vector<float>* anillo : {&primero, &segundo})
@@ -34,9 +35,7 @@ struct Preparacion {
             }
     }
     void usar_inicios(int cuantos) {
-        inicios.resize(static_cast<std::size_t>(cuantos));
-        for (int s = 0; s < cuantos; ++s) inicios[static_cast<std::size_t>(s)] = s + 1;
-        S = inicios.data();
+        for (int s = 0; s < cuantos; ++s) S[s] = s + 1;
         size_s = cuantos;
     }
 };

@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "geometry/fractian2cartesian.hpp"
-#include "input/leer_archivo.hpp"
 #include "input/registros.hpp"
 #include "state/estado.hpp"
 
@@ -200,16 +199,6 @@ double enlace_mas_largo(const std::vector<float>& celda, const std::vector<float
     return largo;
 }
 
-void liberar_bloques_lectura() {
-    std::free(nombres);
-    std::free(fractional);
-    std::free(cartesian);
-    std::free(intrinsic);
-    std::free(If);
-    nombres = nullptr;
-    fractional = cartesian = intrinsic = If = nullptr;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* entrada, std::size_t tamano) {
@@ -220,9 +209,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* entrada, std::size_t t
     const char* datos = reinterpret_cast<const char*>(entrada + 2);
     const std::size_t longitud = tamano - 2;
 
-    reservar_bloques_lectura();
+    size_s = 1;
+    const GuardaEstado guarda;
+    reservar_estado(1);
     // Stale bytes must not pass for a name's ';' or for a stored ring.
-    std::memset(nombres, 'x', static_cast<std::size_t>(max) * 212);
+    std::memset(nombres, 'x', static_cast<std::size_t>(max) * static_cast<std::size_t>(long_max_nombre));
     for (std::size_t e = 0; e < static_cast<std::size_t>(max) * 3 * static_cast<std::size_t>(N); ++e)
         If[e] = std::nanf("");
 
@@ -236,12 +227,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* entrada, std::size_t t
         if (esperado.veredicto != Veredicto::bueno) fallo();  // a malformed file read silently
         if (static_cast<int>(esperado.nombres.size()) != leidas) fallo();
         for (int k = 0; k < leidas; ++k) {
-            const char* ranura = nombres + 212 * static_cast<std::size_t>(k);
+            const char* ranura = ranura_nombre(k);
             const void* fin = std::memchr(ranura, ';', 212);
             if (fin == nullptr) fallo();
             const std::string nombre(ranura, static_cast<const char*>(fin));
             if (nombre != esperado.nombres[static_cast<std::size_t>(k)]) fallo();
-            const float* anillo = If + 3 * static_cast<std::size_t>(N) * static_cast<std::size_t>(k);
+            const float* anillo = ranura_molecula(k);
             for (int e = 0; e < 3 * N; ++e)
                 if (!std::isfinite(anillo[e])) fallo();
             if (!(std::fabs(enlace_medio(anillo, N) - 1.0) <= 1e-4)) fallo();  // not normalised
@@ -277,6 +268,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* entrada, std::size_t t
         }
     }
 
-    liberar_bloques_lectura();
     return 0;
 }

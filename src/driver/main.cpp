@@ -1,6 +1,8 @@
 // anillos: the whole run, from the banner to the last key press.
+#include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <vector>
 
 #include "console/dialogo.hpp"
 #include "console/pantalla.hpp"
@@ -9,12 +11,12 @@
 #include "output/escribir_archivo.hpp"
 #include "state/error_fatal.hpp"
 #include "state/estado.hpp"
-#include "state/memoria.hpp"
 #include "superposition/matrices.hpp"
 
 namespace {
 
 void ejecutar() {
+    GuardaEstado guarda;
     limpiar_pantalla();
     std::fputs(cabecera().c_str(), stdout);
     std::fputs("\n\nIntroduzca por favor los parametros a utilizar:\n\n\n", stdout);
@@ -23,17 +25,19 @@ void ejecutar() {
     max = preguntar_entero("\n\nMaximo numero de moleculas a procesar: ", 1, INT_MAX);
     size_s = preguntar_entero("\n\nNumero de valores posibles de posicion inicial s:  ", 1, INT_MAX);
 
-    S = reservar<int>(static_cast<std::size_t>(size_s), "la lista de posiciones iniciales");
-    S[0] = preguntar_entero("\n1er valor posible de s: ", 1, N);
+    // The start positions are kept until the state is reserved, right after them.
+    std::vector<int> inicios;
+    inicios.push_back(preguntar_entero("\n1er valor posible de s: ", 1, N));
     // Later prompts start without a line end: the Enter of the previous answer gives it.
     char pregunta[64];
     for (int n = 2; n <= size_s; ++n) {
         std::snprintf(pregunta, sizeof pregunta, "%do valor posible de s: ", n);
-        S[n - 1] = preguntar_entero(pregunta, 1, N);
+        inicios.push_back(preguntar_entero(pregunta, 1, N));
     }
 
+    reservar_estado(hilos_pares());
+    std::copy(inicios.begin(), inicios.end(), S);
     construir_matrices();
-    reservar_bloques_busqueda();
 
     leer_archivo();
     std::printf("Moleculas leidas del archivo: %d\n\n", leidas);

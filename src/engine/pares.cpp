@@ -10,6 +10,7 @@
 
 #include <omp.h>
 
+#include <algorithm>
 #include <atomic>
 #include <exception>
 #include <memory>
@@ -41,11 +42,12 @@ void par_de_indice(std::int64_t q, std::int64_t L, int* i, int* j) {
 
 }  // namespace
 
+int hilos_pares() { return omp_get_max_threads(); }
+
 bool calcular_pares(int L, EntregaPar entregar, void* contexto) {
     const std::int64_t total = static_cast<std::int64_t>(L) * (L - 1) / 2;
     if (total <= 0) return true;
     const std::int64_t ventana = ventana_pares;
-    const std::size_t bloque = 3 * static_cast<std::size_t>(N);
 
     std::vector<ResultadoPar> resultados(static_cast<std::size_t>(ventana));
     std::unique_ptr<std::atomic<std::int64_t>[]> listo(new std::atomic<std::int64_t>[ventana]);
@@ -53,15 +55,16 @@ bool calcular_pares(int L, EntregaPar entregar, void* contexto) {
     std::atomic<std::int64_t> siguiente{0};
     std::atomic<std::int64_t> entregados{0};
     std::atomic<bool> parar{false};  // set by the writer when entregar asks to stop, or on a failure
-    // A thread that fails (a block that cannot be had, an exception out of entregar) stops
+    // A thread that fails (an exception out of entregar, say) stops
     // every thread; the first failure is raised again here, on the calling thread.
     std::atomic<bool> fallado{false};
     std::exception_ptr fallo;
 
-#pragma omp parallel
+    const int hilos = std::min(omp_get_max_threads(), hilos_reservados());
+#pragma omp parallel num_threads(hilos)
     {
-        const bool escritor = omp_get_thread_num() == 0;
-        const bool blocks_propios = If2cond == nullptr;
+        const int hilo = omp_get_thread_num();
+        const bool escritor = hilo == 0;
         int avisos = 0;
         int* const avisos_antes = avisos_diferidos;
         avisos_diferidos = &avisos;
@@ -82,8 +85,8 @@ bool calcular_pares(int L, EntregaPar entregar, void* contexto) {
             }
         };
 
+        usar_bloques_busqueda(hilo);
         try {
-            if (blocks_propios) reservar_bloques_busqueda();
             for (;;) {
                 if (escritor) {
                     entregar_listos();
@@ -111,7 +114,7 @@ bool calcular_pares(int L, EntregaPar entregar, void* contexto) {
                 for (std::int64_t q = q0; q < q1 && !parar.load(std::memory_order_relaxed); ++q) {
                     avisos = 0;
                     ResultadoPar& r = resultados[static_cast<std::size_t>(q % ventana)];
-                    r.d = distancia_d(If + bloque * static_cast<std::size_t>(i), If + bloque * static_cast<std::size_t>(j));
+                    r.d = distancia_d(ranura_molecula(i), ranura_molecula(j));
                     r.gamma = gamma_min;
                     r.u = umin;
                     r.v = vmin;
@@ -131,7 +134,8 @@ bool calcular_pares(int L, EntregaPar entregar, void* contexto) {
         }
 
         avisos_diferidos = avisos_antes;
-        if (blocks_propios) liberar_bloques_busqueda();
+        // The calling thread keeps set 0; the others let go of theirs.
+        if (!escritor) dejar_bloques_busqueda();
     }
     if (fallo) std::rethrow_exception(fallo);
     return !parar.load();

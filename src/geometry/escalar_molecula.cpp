@@ -31,7 +31,7 @@ void escalar_molecula(const float* coords, int index) {
 
     const float h = static_cast<E>(L) / N;
 
-    float* ranura = If + static_cast<std::size_t>(index) * 3 * static_cast<std::size_t>(N);
+    float* ranura = ranura_molecula(index);
     for (int i = 0; i < N; ++i)
         for (int j = 0; j < 3; ++j) ranura[3 * i + j] = static_cast<E>(coords[3 * i + j]) / h;
 }

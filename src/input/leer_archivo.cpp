@@ -7,8 +7,6 @@
 #include "console/dialogo.hpp"
 #include "input/registros.hpp"
 #include "state/error_fatal.hpp"
-#include "state/estado.hpp"
-#include "state/memoria.hpp"
 
 namespace {
 
@@ -27,19 +25,7 @@ bool cargar(const std::string& nombre, std::string* contenido) {
 
 }  // namespace
 
-void reservar_bloques_lectura() {
-    const std::size_t bloque = 3 * static_cast<std::size_t>(N);
-    const std::size_t moleculas = static_cast<std::size_t>(max);
-    nombres = reservar<char>(moleculas * static_cast<std::size_t>(long_max_nombre), "los nombres de las moleculas");
-    fractional = reservar<float>(bloque, "las coordenadas fraccionarias");
-    cartesian = reservar<float>(bloque, "las coordenadas cartesianas");
-    intrinsic = reservar<float>(bloque, "las coordenadas intrinsecas");
-    If = reservar<float>(moleculas * bloque, "las coordenadas normalizadas de las moleculas");
-}
-
 void leer_archivo() {
-    reservar_bloques_lectura();
-
     std::fputs("\n\nFichero de datos de entrada: ", stdout);
     std::string nombre = preguntar_palabra("el nombre del fichero de datos");
     std::string contenido;

@@ -1,11 +1,9 @@
 // The data file reader: asks for the file, reads every record and normalises each ring.
 #pragma once
 
-// Allocates nombres, fractional, cartesian, intrinsic and If for `max` molecules of
-// N atoms, asks for the data file and reads it to its end. A file that breaks the
-// format or the limits ends the run (ErrorFatal) with a message that names the
-// file, the record and the line; nothing is kept from it.
+// Asks for the data file and reads it to its end into nombres and If, through the work
+// blocks fractional, cartesian and intrinsic (all reserved with the working state, for
+// `max` molecules of N atoms). A file that breaks the format or the limits ends the run
+// (ErrorFatal) with a message that names the file, the record and the line; nothing is
+// kept from it.
 void leer_archivo();
-
-// The reader's blocks, allocated as leer_archivo does on entry.
-void reservar_bloques_lectura();

@@ -101,7 +101,7 @@ bool Lector::fallar(const std::string& motivo, std::size_t donde) {
 
 // The name: every byte up to the first ';', which is stored with it; no terminating zero.
 bool Lector::leer_nombre(int k) {
-    char* ranura = nombres + static_cast<std::size_t>(k) * static_cast<std::size_t>(long_max_nombre);
+    char* ranura = ranura_nombre(k);
     const std::size_t inicio = pos_;
     for (int p = 0;; ++p) {
         if (al_final())
@@ -207,7 +207,7 @@ bool Lector::leer_registro(int k) {
     cartesian2intrinsic(cartesian, k);
     escalar_molecula(intrinsic, k);
 
-    const float* ranura = If + static_cast<std::size_t>(k) * 3 * static_cast<std::size_t>(N);
+    const float* ranura = ranura_molecula(k);
     for (int e = 0; e < 3 * N; ++e)
         if (!std::isfinite(ranura[e]))
             return fallar("anillo degenerado: sus atomos coinciden o no definen un plano medio (coordenadas "

@@ -9,7 +9,7 @@ namespace {
 
 // The name as its slot holds it, up to the ';' that ends it.
 void escribir_nombre(std::FILE* f, int molecula) {
-    const char* ranura = nombres + static_cast<std::size_t>(molecula) * static_cast<std::size_t>(long_max_nombre);
+    const char* ranura = ranura_nombre(molecula);
     const void* fin = std::memchr(ranura, ';', static_cast<std::size_t>(long_max_nombre));
     std::fwrite(ranura, 1, static_cast<std::size_t>(static_cast<const char*>(fin) - ranura), f);
 }

@@ -58,11 +58,36 @@ extern thread_local int bmin;
 extern thread_local float dmin;
 extern thread_local float gamma_min;
 
-// Allocates the five superposition scratch blocks of the calling thread
-// (N rows each) and releases them. Allocation failure ends the run (see memoria.hpp).
-void reservar_bloques_busqueda();
-void liberar_bloques_busqueda();
+// Slot k of the molecule store If (N rows of x, y, z) and of the name slots.
+inline float* ranura_molecula(int k) { return If + static_cast<std::size_t>(k) * 3 * static_cast<std::size_t>(N); }
+inline char* ranura_nombre(int k) {
+    return nombres + static_cast<std::size_t>(k) * static_cast<std::size_t>(long_max_nombre);
+}
 
-// Releases every block of the working state owned by the calling thread and the
-// shared blocks, and resets the pointers to null.
+// The one place that reserves the working state's blocks, for the parameters N, max and
+// size_s: S, D, the superposition scratch of `hilos` threads, the name slots, the reader's
+// work blocks and If, in this order. The calling thread then uses scratch set 0. A block
+// that cannot be had throws ErrorFatal (see memoria.hpp); what was reserved until then is
+// released by liberar_estado.
+void reservar_estado(int hilos);
+
+// Number of scratch sets reserved: the most threads that may compare pairs at once.
+int hilos_reservados();
+
+// Points the calling thread's scratch blocks at set `hilo` (0 <= hilo < hilos_reservados())
+// or, with dejar_bloques_busqueda, back at nothing.
+void usar_bloques_busqueda(int hilo);
+void dejar_bloques_busqueda();
+
+// The one place that releases them: every block of the working state, the calling
+// thread's pointers reset to null. Safe to call again.
 void liberar_estado();
+
+// Releases the working state when it goes out of scope, whatever way the scope is left.
+class GuardaEstado {
+public:
+    GuardaEstado() = default;
+    ~GuardaEstado() { liberar_estado(); }
+    GuardaEstado(const GuardaEstado&) = delete;
+    GuardaEstado& operator=(const GuardaEstado&) = delete;
+};

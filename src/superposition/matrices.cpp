@@ -1,12 +1,12 @@
 // The constant matrices of the candidate conditions: reversal D, mirror M, turn-over J.
 #include "superposition/matrices.hpp"
 
+#include <cstddef>
+
 #include "state/estado.hpp"
-#include "state/memoria.hpp"
 
 void construir_matrices() {
     const std::size_t n = static_cast<std::size_t>(N);
-    D = reservar<float>(n * n, "la matriz de inversion de la numeracion");
     for (std::size_t e = 0; e < n * n; ++e) D[e] = 0.0f;
     // Row r picks atom N - r (row 0 keeps atom 0): the ring numbered the other way round.
     D[0] = 1.0f;

@@ -10,9 +10,9 @@
 #include <sstream>
 #include <string>
 
-#include "superposition/matrices.hpp"
 #include "output/entrada_par.hpp"
 #include "support/ejecucion.hpp"
+#include "support/estado_de_prueba.hpp"
 #include "state/error_fatal.hpp"
 #include "state/estado.hpp"
 
@@ -46,38 +46,21 @@ std::string contenido(std::FILE* f) {
 class ParesEnMemoria : public ::testing::Test {
 protected:
     static constexpr int L = 5;
+    EstadoDePrueba estado{6, L, {1, 4}, 4};
     void SetUp() override {
-        N = 6;
-        size_s = 2;
-        S = new int[2]{1, 4};
-        construir_matrices();
-        reservar_bloques_busqueda();
-        nombres = new char[L * 212];
-        If = new float[L * 18];
         std::mt19937 azar(7);
         std::uniform_real_distribution<float> u(-0.3f, 0.3f);
         for (int k = 0; k < L; ++k) {
-            std::snprintf(nombres + 212 * k, 212, "m%d;", k);
+            std::snprintf(ranura_nombre(k), 212, "m%d;", k);
             for (int a = 0; a < 6; ++a) {
                 const double t = a * 3.14159265358979 / 3;
-                float* atomo = If + 18 * k + 3 * a;
+                float* atomo = ranura_molecula(k) + 3 * a;
                 atomo[0] = static_cast<float>(std::sin(t)) + u(azar);
                 atomo[1] = static_cast<float>(std::cos(t)) + u(azar);
                 atomo[2] = u(azar);
                 if (k == 1 || k == 3) atomo[0] = std::nanf("");
             }
         }
-    }
-    void TearDown() override {
-        liberar_bloques_busqueda();
-        delete[] S;
-        delete[] nombres;
-        delete[] If;
-        std::free(D);
-        S = nullptr;
-        nombres = nullptr;
-        If = nullptr;
-        D = nullptr;
     }
     std::pair<std::string, std::string> calcular(int hilos) {
         omp_set_num_threads(hilos);

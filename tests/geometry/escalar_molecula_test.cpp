@@ -19,7 +19,7 @@ namespace {
 class EscalarMolecula : public BloquesGeometria {
 protected:
     std::vector<float> ranura(int k) const {
-        const float* p = If + 3 * static_cast<std::size_t>(N) * k;
+        const float* p = ranura_molecula(k);
         return std::vector<float>(p, p + 3 * N);
     }
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "input/leer_archivo.hpp"
 #include "state/estado.hpp"
+#include "support/estado_de_prueba.hpp"
 
 namespace {
 
@@ -42,23 +42,16 @@ struct Lectura {
 };
 
 Lectura leer(const std::string& datos, int n = 6, int capacidad = 10) {
-    N = n;
-    max = capacidad;
-    reservar_bloques_lectura();
+    const EstadoDePrueba estado(n, capacidad);
     Lectura l;
     l.bien = leer_registros(datos.data(), datos.size(), &l.error);
     l.leidas = leidas;
     for (int k = 0; l.bien && k < leidas; ++k) {
-        const char* ranura = nombres + 212 * k;
+        const char* ranura = ranura_nombre(k);
         const char* fin = static_cast<const char*>(std::memchr(ranura, ';', 212));
         l.nombres.emplace_back(ranura, fin);
-        l.coordenadas.insert(l.coordenadas.end(), If + 3 * N * k, If + 3 * N * (k + 1));
+        l.coordenadas.insert(l.coordenadas.end(), ranura_molecula(k), ranura_molecula(k) + 3 * N);
     }
-    for (void* b : {static_cast<void*>(nombres), static_cast<void*>(fractional), static_cast<void*>(cartesian),
-                    static_cast<void*>(intrinsic), static_cast<void*>(If)})
-        std::free(b);
-    nombres = nullptr;
-    fractional = cartesian = intrinsic = If = nullptr;
     return l;
 }
 

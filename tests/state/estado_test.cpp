@@ -1,16 +1,18 @@
-// The working state: its constants, its starting values and the layout of its blocks.
+// The working state: its constants, its starting values, the slots of its blocks and its release.
+#include "state/estado.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
+#include <set>
 #include <thread>
 
-#include "superposition/matrices.hpp"
-#include "state/estado.hpp"
+#include "support/estado_de_prueba.hpp"
 
 namespace {
 
-TEST(Estado, PiEstaUnPasoPorDebajoDelFloatMasCercano) {
+TEST(Estado, PiIsOneStepBelowTheNearestFloat) {
     std::uint32_t bits;
     std::memcpy(&bits, &pi, sizeof bits);
     EXPECT_EQ(bits, 0x40490FDAu);
@@ -18,7 +20,7 @@ TEST(Estado, PiEstaUnPasoPorDebajoDelFloatMasCercano) {
     EXPECT_EQ(long_max_nombre, 212);
 }
 
-TEST(Estado, ElRegistroDeCadaHiloEmpiezaACeros) {
+TEST(Estado, EveryThreadStartsWithAZeroRecordAndNoScratch) {
     // A new thread sees its own best-match record and scratch before any pair.
     std::thread([] {
         EXPECT_EQ(umin, 0);
@@ -32,45 +34,54 @@ TEST(Estado, ElRegistroDeCadaHiloEmpiezaACeros) {
     }).join();
 }
 
-TEST(Estado, RanurasDeMoleculasYNombres) {
-    // Slot k of If starts at element 3*N*k, slot k of nombres at byte 212*k.
-    const int n = 6;
-    float bloque[3 * n * 3];
-    char nombres_[212 * 3];
-    EXPECT_EQ(&bloque[3 * n * 2] - bloque, 6 * n);
-    EXPECT_EQ(&nombres_[2 * long_max_nombre] - nombres_, 424);
+TEST(Estado, SlotsTileTheirBlocksWithoutOverlap) {
+    // Every element of every slot is written once with its own value and read back: a slot
+    // that overlaps another or runs past its block (the sanitizers watch) shows.
+    const int atomos = 7, moleculas = 5;
+    const EstadoDePrueba estado(atomos, moleculas);
+    EXPECT_EQ(ranura_molecula(0), If);
+    EXPECT_EQ(ranura_nombre(0), nombres);
+    for (int k = 0; k < moleculas; ++k) {
+        for (int e = 0; e < 3 * atomos; ++e) ranura_molecula(k)[e] = static_cast<float>(100 * k + e);
+        for (int b = 0; b < long_max_nombre; ++b) ranura_nombre(k)[b] = static_cast<char>('a' + k);
+    }
+    for (int k = 0; k < moleculas; ++k) {
+        for (int e = 0; e < 3 * atomos; ++e) EXPECT_EQ(ranura_molecula(k)[e], static_cast<float>(100 * k + e));
+        for (int b = 0; b < long_max_nombre; ++b) EXPECT_EQ(ranura_nombre(k)[b], static_cast<char>('a' + k));
+    }
+    EXPECT_EQ(ranura_molecula(moleculas - 1) + 3 * atomos, If + 3 * atomos * moleculas);
 }
 
-struct CasoD {
-    int n;
-    std::vector<std::pair<int, int>> unos;
-};
+TEST(Estado, EachThreadHasScratchOfItsOwn) {
+    const int hilos = 3;
+    const EstadoDePrueba estado(6, 1, {1}, hilos);
+    ASSERT_EQ(hilos_reservados(), hilos);
+    std::set<float*> bloques;
+    for (int h = 0; h < hilos; ++h) {
+        usar_bloques_busqueda(h);
+        for (float* b : {mult_temp1, mult_temp2, Ifpre_inicial, If2cond_gamma, If2cond}) {
+            ASSERT_NE(b, nullptr);
+            for (int e = 0; e < 18; ++e) b[e] = static_cast<float>(h);
+            bloques.insert(b);
+        }
+    }
+    EXPECT_EQ(bloques.size(), 5u * hilos);
+    usar_bloques_busqueda(0);
+    EXPECT_EQ(If2cond[17], 0.0f);
+}
 
-TEST(Matrices, InversionEspejoYVuelta) {
-    const CasoD casos[] = {
-        {3, {{0, 0}, {1, 2}, {2, 1}}},
-        {4, {{0, 0}, {1, 3}, {2, 2}, {3, 1}}},
-        {6, {{0, 0}, {1, 5}, {2, 4}, {3, 3}, {4, 2}, {5, 1}}},
-    };
-    const int N_antes = N;
-    for (const CasoD& caso : casos) {
-        N = caso.n;
-        construir_matrices();
-        for (int r = 0; r < caso.n; ++r)
-            for (int c = 0; c < caso.n; ++c) {
-                const bool uno = std::find(caso.unos.begin(), caso.unos.end(), std::make_pair(r, c)) != caso.unos.end();
-                EXPECT_EQ(D[r * caso.n + c], uno ? 1.0f : 0.0f) << "N=" << caso.n << " (" << r << "," << c << ")";
-            }
-        std::free(D);
-        D = nullptr;
+TEST(Estado, ReleaseLeavesNothingAndMayBeRepeated) {
+    {
+        const EstadoDePrueba estado(6, 4);
+        liberar_estado();
+        liberar_estado();
     }
-    N = N_antes;
-    const float espejo[9] = {1, 0, 0, 0, 1, 0, 0, 0, -1};
-    const float vuelta[9] = {0, 1, 0, 1, 0, 0, 0, 0, -1};
-    for (int e = 0; e < 9; ++e) {
-        EXPECT_EQ(M[e], espejo[e]);
-        EXPECT_EQ(J[e], vuelta[e]);
-    }
+    for (const void* b : {static_cast<const void*>(S), static_cast<const void*>(D), static_cast<const void*>(nombres),
+                          static_cast<const void*>(If), static_cast<const void*>(fractional),
+                          static_cast<const void*>(cartesian), static_cast<const void*>(intrinsic),
+                          static_cast<const void*>(If2cond), static_cast<const void*>(mult_temp1)})
+        EXPECT_EQ(b, nullptr);
+    EXPECT_EQ(hilos_reservados(), 0);
 }
 
 }  // namespace

@@ -1,37 +1,23 @@
-// A working state ready for the superposition search: N set, D, M and J built, scratch blocks allocated.
+// A working state ready for the superposition search: N set, D, M and J built, scratch blocks reserved.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <vector>
+#include <memory>
 
-#include "superposition/matrices.hpp"
-#include "state/estado.hpp"
+#include "support/estado_de_prueba.hpp"
 
-// Sets N, builds the reversal D, the mirror M and the turn-over J as the driver does,
-// allocates the calling thread's search blocks and gives it all back afterwards.
+// The working state of a run with rings of `atomos` atoms, reserved by preparar and
+// released after the test.
 class EstadoBusqueda : public ::testing::Test {
 protected:
     // May be called again within a test to switch to another ring size.
     void preparar(int atomos) {
-        liberar_bloques_busqueda();
-        N = atomos;
-        std::free(D);
-        construir_matrices();
-        reservar_bloques_busqueda();
+        estado.reset();
+        estado = std::make_unique<EstadoDePrueba>(atomos);
     }
 
-    void TearDown() override {
-        liberar_bloques_busqueda();
-        std::free(D);
-        D = nullptr;
-        S = nullptr;
-        size_s = 0;
-        N = 0;
-        for (float& e : M) e = 0.0f;
-        for (float& e : J) e = 0.0f;
-        umin = vmin = amin = bmin = 0;
-        dmin = gamma_min = 0.0f;
-    }
+    void TearDown() override { estado.reset(); }
+
+    std::unique_ptr<EstadoDePrueba> estado;
 };

@@ -56,9 +56,7 @@ protected:
     void SetUp() override { preparar(6); }
 
     float comparar(const Bloque& primero, const Bloque& segundo, std::vector<int> inicios) {
-        posiciones = std::move(inicios);
-        S = posiciones.data();
-        size_s = static_cast<int>(posiciones.size());
+        EstadoDePrueba::poner_inicios(inicios);
         return distancia_d(primero.data(), segundo.data());
     }
 
@@ -68,8 +66,6 @@ protected:
         EXPECT_EQ(amin, r.a) << caso;
         EXPECT_EQ(bmin, r.b) << caso;
     }
-
-    std::vector<int> posiciones;
 };
 
 TEST_F(DistanciaD, ExactCopyMatchesAtFullTurn) {

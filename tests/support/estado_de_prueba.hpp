@@ -1,0 +1,40 @@
+// A working state reserved for one test, as a run reserves it, and released however the test ends.
+#pragma once
+
+#include <algorithm>
+#include <vector>
+
+#include "state/estado.hpp"
+#include "superposition/matrices.hpp"
+
+// Sets N, max and the start positions, reserves every block of the working state for
+// `hilos` threads and fills D, M and J; the destructor releases it all and clears the
+// parameters and the calling thread's best-match record. `S` has room for
+// `capacidad_s` positions, so that a test may change them (see poner_inicios).
+class EstadoDePrueba {
+public:
+    explicit EstadoDePrueba(int atomos, int moleculas = 1, const std::vector<int>& inicios = {1}, int hilos = 1,
+                            int capacidad_s = 16) {
+        liberar_estado();
+        N = atomos;
+        max = moleculas;
+        size_s = std::max(capacidad_s, static_cast<int>(inicios.size()));
+        reservar_estado(hilos);
+        construir_matrices();
+        poner_inicios(inicios);
+    }
+    ~EstadoDePrueba() {
+        liberar_estado();
+        N = max = size_s = leidas = 0;
+        umin = vmin = amin = bmin = 0;
+        dmin = gamma_min = 0.0f;
+    }
+    EstadoDePrueba(const EstadoDePrueba&) = delete;
+    EstadoDePrueba& operator=(const EstadoDePrueba&) = delete;
+
+    // The start positions of the next pair distances (at most the capacity reserved).
+    static void poner_inicios(const std::vector<int>& inicios) {
+        std::copy(inicios.begin(), inicios.end(), S);
+        size_s = static_cast<int>(inicios.size());
+    }
+};
