@@ -43,7 +43,8 @@ Respuesta leer_entero(std::FILE* entrada, int* valor) {
     }
     if (c != EOF) std::ungetc(c, entrada);
     if (negativo) n = -n;
-    if (grande || n > INT_MAX || n < INT_MIN) return Respuesta::demasiado_grande;
+    // Digits stop counting just above INT_MAX + 1, so a negative n is never below INT_MIN.
+    if (grande || n > INT_MAX) return Respuesta::demasiado_grande;
     *valor = static_cast<int>(n);
     return Respuesta::numero;
 }

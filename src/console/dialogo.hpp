@@ -6,7 +6,8 @@
 
 // Reads one decimal integer as "%d" does: white space (line ends included) is skipped
 // and reading stops at the first character that cannot continue the number, which
-// is left unread. Returns false when no number stands there.
+// is left unread. Says whether a number stood there (stored in `valor`), something else
+// (left unread), a number outside int, or the end of the input.
 enum class Respuesta { numero, no_numero, demasiado_grande, fin_entrada };
 Respuesta leer_entero(std::FILE* entrada, int* valor);
 

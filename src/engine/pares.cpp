@@ -97,7 +97,8 @@ bool calcular_pares(int L, EntregaPar entregar, void* contexto) {
                 if (q0 >= total) {
                     if (!escritor) break;
                     // Only the delivery of pairs still being computed elsewhere is left.
-                    while (entregados.load(std::memory_order_relaxed) < total && !parar.load(std::memory_order_relaxed)) {
+                    while (entregados.load(std::memory_order_relaxed) < total &&
+                           !parar.load(std::memory_order_relaxed)) {
                         entregar_listos();
                         std::this_thread::yield();
                     }
@@ -105,7 +106,8 @@ bool calcular_pares(int L, EntregaPar entregar, void* contexto) {
                 }
                 const std::int64_t q1 = q0 + lote < total ? q0 + lote : total;
                 // Stay within one window of delivery; the writer delivers while it waits.
-                while (q1 > entregados.load(std::memory_order_acquire) + ventana && !parar.load(std::memory_order_relaxed)) {
+                while (q1 > entregados.load(std::memory_order_acquire) + ventana &&
+                       !parar.load(std::memory_order_relaxed)) {
                     if (escritor) entregar_listos();
                     std::this_thread::yield();
                 }

@@ -12,9 +12,7 @@
 namespace {
 
 // The detail name: the first ".txt" of the list name and all after it become "_detalle.txt".
-std::string nombre_de_detalle(const std::string& lista) {
-    return lista.substr(0, lista.find(".txt")) + "_detalle.txt";
-}
+std::string nombre_de_detalle(const std::string& lista) { return lista.substr(0, lista.find(".txt")) + "_detalle.txt"; }
 
 // A run stopped by the user (Ctrl+C) or the system while it writes removes its unfinished
 // files. Only async-signal-safe calls.

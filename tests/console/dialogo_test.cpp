@@ -20,7 +20,7 @@ const std::string p_no_existe = "\nEl archivo no existe. Especifique otro: ";
 const std::string un_anillo =
     "uno;8;8;8;90;90;90;0.1;0.0;0.0;0.05;0.0866;0.0;-0.05;0.0866;0.0;-0.1;0.0;0.0;-0.05;-0.0866;0.0;0.05;-0.0866;0.0\n";
 
-TEST(Cabecera, DiezLineasDe79BytesEnLatin1) {
+TEST(Banner, TenLinesOf79BytesInLatin1) {
     const std::string c = cabecera();
     ASSERT_EQ(c.size(), 10u * 80u);
     for (int linea = 0; linea < 10; ++linea) {
@@ -39,7 +39,7 @@ TEST(Cabecera, DiezLineasDe79BytesEnLatin1) {
     EXPECT_NE(c.find("Diciembre de 2026"), std::string::npos);
 }
 
-TEST(Dialogo, PreguntasEnOrdenConUnaYTresPosiciones) {
+TEST(Dialogue, QuestionsInOrderWithOneAndThreePositions) {
     CarpetaTemporal carpeta;
     carpeta.escribir("uno.txt", un_anillo);
     struct Caso {
@@ -62,7 +62,7 @@ TEST(Dialogo, PreguntasEnOrdenConUnaYTresPosiciones) {
     }
 }
 
-TEST(Dialogo, FicheroQueNoExisteSePreguntaOtraVez) {
+TEST(Dialogue, MissingDataFileIsAskedAgain) {
     CarpetaTemporal carpeta;
     carpeta.escribir("uno.txt", un_anillo);
     const Ejecucion r = ejecutar_anillos(carpeta.ruta(), "6\n10\n1\n1\nnada.txt\notro\nuno.txt\nres\n\n");
@@ -71,7 +71,7 @@ TEST(Dialogo, FicheroQueNoExisteSePreguntaOtraVez) {
               std::string::npos);
 }
 
-TEST(Dialogo, RespuestasNoValidasSePreguntanOtraVez) {
+TEST(Dialogue, InvalidAnswersAreAskedAgain) {
     CarpetaTemporal carpeta;
     carpeta.escribir("uno.txt", un_anillo);
     struct Caso {
@@ -97,7 +97,7 @@ TEST(Dialogo, RespuestasNoValidasSePreguntanOtraVez) {
     }
 }
 
-TEST(Dialogo, FinDeLaEntradaTerminaConEstado1) {
+TEST(Dialogue, EndOfInputEndsWithStatus1) {
     CarpetaTemporal carpeta;
     carpeta.escribir("uno.txt", un_anillo);
     struct Caso {
@@ -117,7 +117,7 @@ TEST(Dialogo, FinDeLaEntradaTerminaConEstado1) {
     }
 }
 
-TEST(Dialogo, MemoriaInsuficienteSeExplica) {
+TEST(Dialogue, MemoryShortageIsExplained) {
     CarpetaTemporal carpeta;
     const Ejecucion r = ejecutar_anillos(carpeta.ruta(), "2000000000\n1\n1\n1\n");
     EXPECT_EQ(r.estado, 1);
@@ -125,7 +125,7 @@ TEST(Dialogo, MemoriaInsuficienteSeExplica) {
     EXPECT_NE(r.errores.find("bytes"), std::string::npos);
 }
 
-TEST(Dialogo, LaSalidaRedirigidaEmpiezaPorLaCabecera) {
+TEST(Dialogue, RedirectedOutputStartsWithTheBanner) {
     CarpetaTemporal carpeta;
     const Ejecucion r = ejecutar_anillos(carpeta.ruta(), "");
     EXPECT_EQ(r.salida.substr(0, 79), std::string(79, '#'));

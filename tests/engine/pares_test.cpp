@@ -43,7 +43,7 @@ std::string contenido(std::FILE* f) {
 
 // Rings written straight into If: molecules 1 and 3 are not-a-number, so no condition of
 // their pairs comes below the starting distance.
-class ParesEnMemoria : public ::testing::Test {
+class PairsInMemory : public ::testing::Test {
 protected:
     static constexpr int L = 5;
     EstadoDePrueba estado{6, L, {1, 4}, 4};
@@ -71,7 +71,7 @@ protected:
     }
 };
 
-TEST_F(ParesEnMemoria, SinDistanciaSeConservaElRegistroDelParAnterior) {
+TEST_F(PairsInMemory, PairWithoutDistanceKeepsThePreviousRecord) {
     const auto [lista, detalle] = calcular(1);
     std::istringstream entradas(detalle);
     std::string linea, anterior_condicion = "s=1, v=0, a=0, b=0, gamma=0.0000";
@@ -94,7 +94,7 @@ TEST_F(ParesEnMemoria, SinDistanciaSeConservaElRegistroDelParAnterior) {
     EXPECT_EQ(lista.substr(0, 12), "10000.00000\n");
 }
 
-TEST_F(ParesEnMemoria, LosMismosBytesConUnoYConCuatroHilos) {
+TEST_F(PairsInMemory, SameBytesWithOneAndFourThreads) {
     const auto uno = calcular(1);
     const auto cuatro = calcular(4);
     EXPECT_EQ(uno.first, cuatro.first);
@@ -108,7 +108,7 @@ bool fallar_en_el_par_5(void* contexto, int, int, const ResultadoPar&) {
     return true;
 }
 
-TEST_F(ParesEnMemoria, AFailureReachesTheCallerAndStopsEveryThread) {
+TEST_F(PairsInMemory, AFailureReachesTheCallerAndStopsEveryThread) {
     omp_set_num_threads(4);
     int entregados = 0;
     try {
@@ -146,7 +146,7 @@ std::string conjunto_aleatorio(int anillos, unsigned semilla) {
     return datos;
 }
 
-TEST(ParesEnEjecucion, UnHiloYCuatroHilosDanLosMismosTresResultados) {
+TEST(PairsInARun, OneAndFourThreadsGiveTheSameThreeOutputs) {
     CarpetaTemporal carpeta;
     const int L = 40;
     carpeta.escribir("datos.txt", conjunto_aleatorio(L, 2026));

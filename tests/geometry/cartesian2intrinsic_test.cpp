@@ -52,7 +52,7 @@ const Movimiento movimientos[] = {
     rotacion(-3, 1, 1, 250, 0.125, 9, -6),
 };
 
-TEST_F(Cartesian2Intrinsic, ElHexagonoRegularCaeSiempreEnElMismoSitio) {
+TEST_F(Cartesian2Intrinsic, RegularHexagonAlwaysLandsInTheSamePlace) {
     // Whatever its place, its orientation, its first atom and its direction of numbering.
     preparar(6);
     const std::vector<float> esperado = patron(6, 1.5);
@@ -68,7 +68,7 @@ TEST_F(Cartesian2Intrinsic, ElHexagonoRegularCaeSiempreEnElMismoSitio) {
                                   ", sentido " + std::to_string(sentido));
 }
 
-TEST_F(Cartesian2Intrinsic, LaNormalSigueElSentidoDeLaNumeracion) {
+TEST_F(Cartesian2Intrinsic, NormalFollowsTheDirectionOfNumbering) {
     // A chair with heights +-0.25. Numbered counter-clockwise seen from +z its normal is
     // -z, so the third coordinates are the heights negated; numbered clockwise, n = +z.
     // A mirror image keeps the first two coordinates and negates the third.
@@ -95,7 +95,7 @@ TEST_F(Cartesian2Intrinsic, LaNormalSigueElSentidoDeLaNumeracion) {
     }
 }
 
-TEST_F(Cartesian2Intrinsic, UnAnilloIrregularNoDependeDeSuPosicionNiDeSuIndice) {
+TEST_F(Cartesian2Intrinsic, IrregularRingDependsNeitherOnPositionNorOnIndex) {
     // Seven atoms with no symmetry that could hide a wrong component of the frame.
     preparar(7);
     const std::vector<float> anillo7 = {1.52f, 0.11f, 0.31f,  0.83f,  1.34f,  -0.22f, -0.61f, 1.45f, 0.18f,
@@ -123,7 +123,7 @@ TEST_F(Cartesian2Intrinsic, UnAnilloIrregularNoDependeDeSuPosicionNiDeSuIndice) 
     EXPECT_EQ(std::memcmp(otro_indice.data(), base.data(), base.size() * sizeof(float)), 0);
 }
 
-TEST_F(Cartesian2Intrinsic, LasFasesUsanElPiPorDebajoDePi) {
+TEST_F(Cartesian2Intrinsic, PhasesUseThePiBelowPi) {
     // Square (1,0,0), (0,1,0), (-1,0,0), (0,-1,0): with the float pi, sin(2 pi * 2/4) is
     // 1.5e-7 instead of 0, which tilts the first axis by -7.5497901e-8 in x.
     preparar(4);

@@ -10,7 +10,7 @@ namespace {
 
 class CentroGeometrico : public BloquesGeometria {};
 
-TEST_F(CentroGeometrico, RestaLaMediaDeCadaCoordenada) {
+TEST_F(CentroGeometrico, SubtractsTheMeanOfEachCoordinate) {
     preparar(4);
     std::vector<float> atomos = {1, 2, -3, 3, 4, 5, -2, 0.5f, 7, 6, -2.5f, 3};
     centro_geometrico(atomos.data());
@@ -19,7 +19,7 @@ TEST_F(CentroGeometrico, RestaLaMediaDeCadaCoordenada) {
     EXPECT_EQ(atomos, esperado);
 }
 
-TEST_F(CentroGeometrico, CadaSumaParcialSeRedondeaAFloat) {
+TEST_F(CentroGeometrico, EveryPartialSumIsRoundedToFloat) {
     // 1e8 + 1 is 1e8 in float, so the sum of x is 0 and x is left as it was; a sum
     // kept in double would move x by 1/3. The y sum loses nothing.
     preparar(3);

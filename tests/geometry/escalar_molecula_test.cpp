@@ -33,7 +33,7 @@ protected:
     }
 };
 
-TEST_F(EscalarMolecula, LaLongitudMediaCuentaElEnlaceDeCierreYRedondeaCadaSuma) {
+TEST_F(EscalarMolecula, MeanLengthCountsTheClosingBondAndRoundsEverySum) {
     struct Caso {
         const char* nombre;
         std::vector<float> atomos;
@@ -58,7 +58,7 @@ TEST_F(EscalarMolecula, LaLongitudMediaCuentaElEnlaceDeCierreYRedondeaCadaSuma) 
     }
 }
 
-TEST_F(EscalarMolecula, UnHexagonoRegularQuedaDeRadioUno) {
+TEST_F(EscalarMolecula, RegularHexagonGetsRadiusOne) {
     // The bond of a regular hexagon equals its circumradius.
     preparar(6);
     for (double rho : {0.01, 1.5, 1000.0}) {
@@ -77,7 +77,7 @@ TEST_F(EscalarMolecula, UnHexagonoRegularQuedaDeRadioUno) {
     }
 }
 
-TEST_F(EscalarMolecula, LaSillaEnUnidadesDeSuEnlace) {
+TEST_F(EscalarMolecula, ChairInUnitsOfItsBond) {
     // Chair at radius 1.5 with heights +-0.25, put in a cubic cell of edge 10 as fractional
     // coordinates: bonds of sqrt(2.5), h = 1.58114.
     preparar(6);
@@ -91,7 +91,7 @@ TEST_F(EscalarMolecula, LaSillaEnUnidadesDeSuEnlace) {
     EXPECT_NEAR(silla[2], -0.15811, 5e-6);
 }
 
-TEST_F(EscalarMolecula, EscribeSoloSuRanuraYNoDependeDelTamano) {
+TEST_F(EscalarMolecula, WritesOnlyItsSlotWhateverTheSize) {
     // The same record with its cell edges multiplied by a factor comes out the same up to
     // rounding, in whichever slot; the slots around it keep their (NaN) bits.
     preparar(7, 3);

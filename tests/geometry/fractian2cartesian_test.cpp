@@ -14,7 +14,7 @@ namespace {
 
 class Fractian2Cartesian : public BloquesGeometria {};
 
-TEST_F(Fractian2Cartesian, AnguloRectoDejaUnCosenoDe7Coma5eMenos8) {
+TEST_F(Fractian2Cartesian, RightAngleLeavesACosineOf7Point5eMinus8) {
     preparar(2);
     // In a unit cell the b axis comes out as (cos gamma, sin gamma, 0).
     const float unidad[6] = {1, 1, 1, 90, 90, 90};
@@ -37,7 +37,7 @@ TEST_F(Fractian2Cartesian, AnguloRectoDejaUnCosenoDe7Coma5eMenos8) {
     EXPECT_EQ(cartesian[5], 0.0f);
 }
 
-TEST_F(Fractian2Cartesian, CosenosDe60Y120) {
+TEST_F(Fractian2Cartesian, CosinesOf60And120) {
     // The radian value (angle / 180) * pi stays in extended precision: rounded to float
     // first it would give 0.49999997 and -0.50000006.
     preparar(2);
@@ -48,7 +48,7 @@ TEST_F(Fractian2Cartesian, CosenosDe60Y120) {
     EXPECT_EQ(cartesian[3], -0.49999991f);  // cos beta
 }
 
-TEST_F(Fractian2Cartesian, ElOrigenYElEjeAQuedanExactos) {
+TEST_F(Fractian2Cartesian, OriginAndAxisAStayExact) {
     preparar(3);
     const float celdas[][6] = {{5.5f, 7.25f, 9, 70, 80, 100}, {12.3f, 4.1f, 17.9f, 101.5f, 93.25f, 117.75f}};
     const float atomos[9] = {0, 0, 0, 1, 0, 0, -2, 0, 0};
@@ -59,7 +59,7 @@ TEST_F(Fractian2Cartesian, ElOrigenYElEjeAQuedanExactos) {
     }
 }
 
-TEST_F(Fractian2Cartesian, LosEjesConvertidosTienenLaMetricaDeLaCelda) {
+TEST_F(Fractian2Cartesian, ConvertedAxesHaveTheMetricOfTheCell) {
     // The three cell vectors come out with lengths a, b, c and the angles alpha (b, c),
     // beta (a, c) and gamma (a, b), forming a right-handed set: a check of the matrix
     // that does not repeat its formulas. A point of a neighbouring cell is converted by
@@ -88,7 +88,7 @@ struct CasoCelda {
     const char* defecto;  // nullptr: the cell can exist
 };
 
-TEST(DefectoCelda, DiceQueParametroImpideLaCelda) {
+TEST(DefectoCelda, NamesTheParameterThatRulesOutTheCell) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     const char* radicando = "los angulos no pueden formar una celda (el radicando del factor de volumen no es positivo)";

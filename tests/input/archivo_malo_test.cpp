@@ -31,7 +31,7 @@ struct Caso {
     std::string mensaje;  // expected on standard error, after the file's name
 };
 
-TEST(ArchivoMalo, SeInformaConRegistroYLineaYNoHayResultados) {
+TEST(BadDataFile, IsReportedWithRecordAndLineAndNoResults) {
     const std::string dos = bueno + "\n" + bueno;
     const Caso casos[] = {
         {"vacio", "", "'datos.txt': el archivo esta vacio"},
@@ -76,7 +76,7 @@ TEST(ArchivoMalo, SeInformaConRegistroYLineaYNoHayResultados) {
     }
 }
 
-TEST(ArchivoMalo, AngulosQueNoFormanCelda) {
+TEST(BadDataFile, AnglesThatCannotCloseACell) {
     const std::string datos = con_campo(4, "150", con_campo(5, "150", con_campo(6, "150")));
     CarpetaTemporal carpeta;
     carpeta.escribir("datos.txt", datos);

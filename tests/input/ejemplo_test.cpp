@@ -9,7 +9,7 @@
 
 namespace {
 
-TEST(Ejemplo, SeLeeEnteroYLasSillasQuedanJuntas) {
+TEST(BundledExample, IsReadWholeAndTheChairsStayTogether) {
     CarpetaTemporal carpeta;
     const Ejecucion r = ejecutar_anillos(
         carpeta.ruta(), "6\n27\n6\n1 2 3 4 5 6\n" + std::string(ANILLOS_EXAMPLES) + "/anillos6.txt\nres\n\n");

@@ -55,7 +55,7 @@ Lectura leer(const std::string& datos, int n = 6, int capacidad = 10) {
     return l;
 }
 
-TEST(Gramatica, TodasLasVariantesDeSeparadorLeenLoMismo) {
+TEST(DataFileGrammar, EverySeparatorVariantReadsTheSame) {
     auto pyc = [](int) { return con(";"); };
     const std::string canonico =
         registro("COD1512116_O1-C16", celda1, coord1, pyc) + "\n" + registro("COD2100348", celda2, coord2, pyc) + "\n";
@@ -92,7 +92,7 @@ TEST(Gramatica, TodasLasVariantesDeSeparadorLeenLoMismo) {
     }
 }
 
-TEST(Gramatica, FormasDeNumeroQueLeeFormatoF) {
+TEST(DataFileGrammar, NumberFormsThatPercentFReads) {
     auto pyc = [](int) { return con(";"); };
     const Lectura referencia = leer(registro("x", celda2, coord2, pyc));
     const char* const celda_exp[6] = {"7.287e0", "+9.2", "0.6688E1", "9e1", "90.", "90.00000"};
@@ -101,7 +101,7 @@ TEST(Gramatica, FormasDeNumeroQueLeeFormatoF) {
     EXPECT_EQ(l.coordenadas, referencia.coordenadas);
 }
 
-TEST(Gramatica, Nombres) {
+TEST(DataFileGrammar, Names) {
     auto pyc = [](int) { return con(";"); };
     const std::string largo211(211, 'n');
     struct Caso {
@@ -121,7 +121,7 @@ TEST(Gramatica, Nombres) {
     }
 }
 
-TEST(Gramatica, ExactamenteMaxRegistros) {
+TEST(DataFileGrammar, ExactlyMaxRecords) {
     auto pyc = [](int) { return con(";"); };
     std::string datos;
     for (int k = 0; k < 3; ++k) datos += registro("r" + std::to_string(k), celda1, coord1, pyc) + "\n";
@@ -132,7 +132,7 @@ TEST(Gramatica, ExactamenteMaxRegistros) {
     EXPECT_EQ(l.error.linea, 3);
 }
 
-TEST(Gramatica, LaEscalaDeLaCeldaNoCambiaElAnilloNormalizado) {
+TEST(DataFileGrammar, CellScaleDoesNotChangeTheNormalisedRing) {
     // The extremes that single precision still normalises: bonds of about 1e-18 and 1e19.
     auto pyc = [](int) { return con(";"); };
     const Lectura referencia = leer(registro("x", celda2, coord2, pyc));
@@ -149,7 +149,7 @@ TEST(Gramatica, LaEscalaDeLaCeldaNoCambiaElAnilloNormalizado) {
     }
 }
 
-TEST(Gramatica, OtrosTamanosDeAnillo) {
+TEST(DataFileGrammar, OtherRingSizes) {
     // N = 3: the first nine coordinates of the planar ring, read as a triangle.
     const std::string datos = "tri;7.287;9.2;6.688;90;90;90;-0.0537;0.1425;0.0097;0.084;0.0924;0.1373;0.1343;-0.0521;0.1235\n";
     const Lectura l = leer(datos, 3);

@@ -25,7 +25,7 @@ std::string entrada_detalle(const std::string& par, const std::string& nombres, 
     return par + ":" + nombres + ";\td: 0.00000, " + condicion + "\n\n";
 }
 
-TEST(Resultados, CambiosConocidosSeDeshacenConSuCondicion) {
+TEST(ResultFiles, KnownChangesAreUndoneByTheirCondition) {
     // Ring 0 and three copies: its mirror image, itself moved elsewhere, itself numbered backwards.
     CarpetaTemporal carpeta;
     carpeta.escribir("datos.txt", registro_anillo("A", Cambio::ninguno) + registro_anillo("A espejo", Cambio::espejo) +
@@ -51,7 +51,7 @@ TEST(Resultados, CambiosConocidosSeDeshacenConSuCondicion) {
                   entrada_detalle("2 3", "A movido A al reves", al_reves));
 }
 
-TEST(Resultados, DesplazamientoCiclicoYVuelta) {
+TEST(ResultFiles, CyclicShiftAndTurnOver) {
     CarpetaTemporal carpeta;
     // Listed from atom 3: start position 5 brings atom 1 back first, and the frame has turned by
     // two sixths of a turn.
@@ -70,7 +70,7 @@ TEST(Resultados, DesplazamientoCiclicoYVuelta) {
               entrada_detalle("0 1", "A A volteado", "s=1, v=0, a=0, b=0, gamma=6.2832"));
 }
 
-TEST(Resultados, NombresDeLosArchivos) {
+TEST(ResultFiles, FileNames) {
     CarpetaTemporal carpeta;
     carpeta.escribir("datos.txt", registro_anillo("A", Cambio::ninguno) + registro_anillo("B", Cambio::espejo));
     struct Caso {
@@ -88,7 +88,7 @@ TEST(Resultados, NombresDeLosArchivos) {
     }
 }
 
-TEST(Resultados, NombreOcupadoSePreguntaOtraVez) {
+TEST(ResultFiles, TakenNameIsAskedAgain) {
     CarpetaTemporal carpeta;
     carpeta.escribir("datos.txt", registro_anillo("A", Cambio::ninguno) + registro_anillo("B", Cambio::espejo));
     carpeta.escribir("res.txt", "mio\n");
@@ -104,7 +104,7 @@ TEST(Resultados, NombreOcupadoSePreguntaOtraVez) {
     EXPECT_EQ(carpeta.leer("otro_detalle.txt").substr(0, 8), "0 1:A B;");
 }
 
-TEST(Resultados, UnaSolaMoleculaDaArchivosVacios) {
+TEST(ResultFiles, OneMoleculeGivesEmptyFiles) {
     CarpetaTemporal carpeta;
     carpeta.escribir("datos.txt", registro_anillo("A", Cambio::ninguno));
     const Ejecucion r = ejecutar_anillos(carpeta.ruta(), entrada("1\n1", "res"));
@@ -114,7 +114,7 @@ TEST(Resultados, UnaSolaMoleculaDaArchivosVacios) {
     EXPECT_NE(r.salida.find("(sin extension): .\n\n\t\t Fin de programa"), std::string::npos);
 }
 
-TEST(Resultados, ArchivoQueNoSePuedeCrearSePreguntaOtraVez) {
+TEST(ResultFiles, FileThatCannotBeCreatedIsAskedAgain) {
     CarpetaTemporal carpeta;
     carpeta.escribir("datos.txt", registro_anillo("A", Cambio::ninguno) + registro_anillo("B", Cambio::espejo));
     const Ejecucion r =
@@ -128,7 +128,7 @@ TEST(Resultados, ArchivoQueNoSePuedeCrearSePreguntaOtraVez) {
     EXPECT_EQ(carpeta.leer("res.txt"), "0.00000\n");
 }
 
-TEST(Resultados, DiscoLlenoNoDejaResultadosAMedias) {
+TEST(ResultFiles, FullDiskLeavesNoHalfResults) {
     // Many rings, and a file size limit far below what the detail report needs.
     CarpetaTemporal carpeta;
     carpeta.escribir("datos.txt", muchos_anillos(40, Cambio::ninguno));
@@ -143,7 +143,7 @@ TEST(Resultados, DiscoLlenoNoDejaResultadosAMedias) {
     EXPECT_FALSE(carpeta.existe("res_detalle.txt"));
 }
 
-TEST(Resultados, UnaEjecucionInterrumpidaBorraSusArchivos) {
+TEST(ResultFiles, InterruptedRunRemovesItsFiles) {
     CarpetaTemporal carpeta;
     carpeta.escribir("datos.txt", muchos_anillos(400, Cambio::espejo_invertido));
     OpcionesEjecucion opciones;
@@ -154,7 +154,7 @@ TEST(Resultados, UnaEjecucionInterrumpidaBorraSusArchivos) {
     EXPECT_FALSE(carpeta.existe("res_detalle.txt"));
 }
 
-TEST(Resultados, CarpetaSinPermisoDeEscritura) {
+TEST(ResultFiles, FolderWithoutWritePermission) {
     // Root writes in any folder: as root the program is run as an unprivileged user.
     namespace fs = std::filesystem;
     CarpetaTemporal carpeta;

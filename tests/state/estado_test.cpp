@@ -76,10 +76,10 @@ TEST(Estado, ReleaseLeavesNothingAndMayBeRepeated) {
         liberar_estado();
         liberar_estado();
     }
-    for (const void* b : {static_cast<const void*>(S), static_cast<const void*>(D), static_cast<const void*>(nombres),
-                          static_cast<const void*>(If), static_cast<const void*>(fractional),
-                          static_cast<const void*>(cartesian), static_cast<const void*>(intrinsic),
-                          static_cast<const void*>(If2cond), static_cast<const void*>(mult_temp1)})
+    for (const void* b :
+         {static_cast<const void*>(S), static_cast<const void*>(D), static_cast<const void*>(nombres),
+          static_cast<const void*>(If), static_cast<const void*>(fractional), static_cast<const void*>(cartesian),
+          static_cast<const void*>(intrinsic), static_cast<const void*>(If2cond), static_cast<const void*>(mult_temp1)})
         EXPECT_EQ(b, nullptr);
     EXPECT_EQ(hilos_reservados(), 0);
 }
