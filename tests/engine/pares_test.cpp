@@ -11,10 +11,11 @@
 #include <string>
 
 #include "output/entrada_par.hpp"
-#include "support/ejecucion.hpp"
-#include "support/estado_de_prueba.hpp"
 #include "state/error_fatal.hpp"
 #include "state/estado.hpp"
+#include "support/anillos_de_prueba.hpp"
+#include "support/ejecucion.hpp"
+#include "support/estado_de_prueba.hpp"
 
 namespace {
 
@@ -120,30 +121,6 @@ TEST_F(PairsInMemory, AFailureReachesTheCallerAndStopsEveryThread) {
     EXPECT_EQ(entregados, 5);
     // The threads are free again and compute the next run in full.
     EXPECT_EQ(calcular(4), calcular(1));
-}
-
-// A random set of puckered six-rings in random cells, through the real executable.
-std::string conjunto_aleatorio(int anillos, unsigned semilla) {
-    std::mt19937 azar(semilla);
-    std::uniform_real_distribution<double> u(0.0, 1.0);
-    std::string datos;
-    char numero[48];
-    for (int k = 0; k < anillos; ++k) {
-        const double celda[6] = {5 + 10 * u(azar), 5 + 10 * u(azar), 5 + 10 * u(azar),
-                                 80 + 30 * u(azar), 80 + 30 * u(azar), 80 + 30 * u(azar)};
-        datos += "anillo_" + std::to_string(k);
-        for (double c : celda) std::snprintf(numero, sizeof numero, ";%.5f", c), datos += numero;
-        for (int a = 0; a < 6; ++a) {
-            const double t = a * 3.14159265358979 / 3;
-            const double x = 1.4 * std::cos(t) + 0.15 * (u(azar) - 0.5), y = 1.4 * std::sin(t) + 0.15 * (u(azar) - 0.5);
-            const double z = 0.6 * (u(azar) - 0.5);
-            // Rough fractional coordinates: the cell shears the ring, which only adds variety.
-            for (double c : {0.3 + x / celda[0], 0.4 + y / celda[1], 0.5 + z / celda[2]})
-                std::snprintf(numero, sizeof numero, ";%.5f", c), datos += numero;
-        }
-        datos += "\n";
-    }
-    return datos;
 }
 
 TEST(PairsInARun, OneAndFourThreadsGiveTheSameThreeOutputs) {

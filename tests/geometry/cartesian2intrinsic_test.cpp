@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "geometry/bloques_geometria.hpp"
 #include "geometry/cartesian2intrinsic.hpp"
 #include "geometry/centro_geometrico.hpp"
+#include "support/bloques_geometria.hpp"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "geometry/bloques_geometria.hpp"
 #include "geometry/centro_geometrico.hpp"
+#include "support/bloques_geometria.hpp"
 
 namespace {
 

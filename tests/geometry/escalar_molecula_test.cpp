@@ -5,14 +5,15 @@
 #include <cstdint>
 #include <cstring>
 #include <numbers>
+#include <span>
 #include <string>
 #include <vector>
 
-#include "geometry/bloques_geometria.hpp"
 #include "geometry/cartesian2intrinsic.hpp"
 #include "geometry/centro_geometrico.hpp"
 #include "geometry/escalar_molecula.hpp"
 #include "geometry/fractian2cartesian.hpp"
+#include "support/bloques_geometria.hpp"
 
 namespace {
 
@@ -95,6 +96,7 @@ TEST_F(EscalarMolecula, WritesOnlyItsSlotWhateverTheSize) {
     // The same record with its cell edges multiplied by a factor comes out the same up to
     // rounding, in whichever slot; the slots around it keep their (NaN) bits.
     preparar(7, 3);
+    const std::span<const float> almacen(If, 3 * 7 * 3);
     const std::vector<float> fraccionarias = {0.12f, 0.31f, 0.44f, 0.27f, 0.38f, 0.41f, 0.33f, 0.52f, 0.47f,
                                               0.21f, 0.63f, 0.39f, 0.05f, 0.55f, 0.46f, 0.01f, 0.39f, 0.40f,
                                               0.06f, 0.27f, 0.48f};

@@ -7,8 +7,8 @@
 #include <numbers>
 #include <string>
 
-#include "geometry/bloques_geometria.hpp"
 #include "geometry/fractian2cartesian.hpp"
+#include "support/bloques_geometria.hpp"
 
 namespace {
 

@@ -4,13 +4,11 @@
 #include <string>
 
 #include "support/ejecucion.hpp"
+#include "support/registros_cod.hpp"
 
 namespace {
 
-const std::string bueno =
-    "COD2100348_C1-C2-C3;7.28700;9.20000;6.68800;90.00000;90.00000;90.00000;-0.05370;0.14250;0.00970;0.08400;"
-    "0.09240;0.13730;0.13430;-0.05210;0.12350;0.05370;-0.14250;-0.00970;-0.08400;-0.09240;-0.13730;-0.13430;"
-    "0.05210;-0.12350\n";
+const std::string bueno = registro_plano();
 
 // `bueno` with the n-th ';' separated field (0 is the name) replaced.
 std::string con_campo(int n, const std::string& valor, std::string r = bueno) {

@@ -10,26 +10,9 @@
 
 #include "state/estado.hpp"
 #include "support/estado_de_prueba.hpp"
+#include "support/registros_cod.hpp"
 
 namespace {
-
-// Two six-rings from the bundled example (a chair and a planar ring).
-const char* const celda1[6] = {"5.96300", "13.86640", "20.42540", "90.00000", "93.75800", "90.00000"};
-const char* const coord1[18] = {"0.24150", "0.05035", "0.04085", "0.05580", "0.08160", "0.07602",
-                                "0.12850", "0.15333", "0.12913", "0.29830", "0.10871", "0.17475",
-                                "0.48800", "0.07541", "0.13849", "0.40630", "0.00620", "0.08506"};
-const char* const celda2[6] = {"7.28700", "9.20000", "6.68800", "90.00000", "90.00000", "90.00000"};
-const char* const coord2[18] = {"-0.05370", "0.14250", "0.00970", "0.08400",  "0.09240",  "0.13730",
-                                "0.13430",  "-0.05210", "0.12350", "0.05370",  "-0.14250", "-0.00970",
-                                "-0.08400", "-0.09240", "-0.13730", "-0.13430", "0.05210",  "-0.12350"};
-
-// One record written with the separator `sep(n)` before number n (n = 0 is a, n = 6 is x1).
-template <typename Sep>
-std::string registro(const std::string& nombre, const char* const* celda, const char* const* coord, Sep sep) {
-    std::string r = nombre + ";";
-    for (int n = 0; n < 24; ++n) r += (n == 0 ? "" : sep(n)) + std::string(n < 6 ? celda[n] : coord[n - 6]);
-    return r;
-}
 
 std::string con(const char* s) { return s; }
 
@@ -150,11 +133,28 @@ TEST(DataFileGrammar, CellScaleDoesNotChangeTheNormalisedRing) {
 }
 
 TEST(DataFileGrammar, OtherRingSizes) {
-    // N = 3: the first nine coordinates of the planar ring, read as a triangle.
+    // N = 3: the first nine coordinates of the planar ring, read as a triangle, come out
+    // normalised: centred, in its own plane (z = 0) and with a mean bond length of 1.
     const std::string datos = "tri;7.287;9.2;6.688;90;90;90;-0.0537;0.1425;0.0097;0.084;0.0924;0.1373;0.1343;-0.0521;0.1235\n";
     const Lectura l = leer(datos, 3);
     ASSERT_TRUE(l.bien) << l.error.motivo;
-    EXPECT_EQ(l.coordenadas.size(), 9u);
+    ASSERT_EQ(l.coordenadas.size(), 9u);
+    double centro[3] = {0, 0, 0}, perimetro = 0;
+    for (int a = 0; a < 3; ++a) {
+        const int b = (a + 1) % 3;
+        double cuadrado = 0;
+        for (int q = 0; q < 3; ++q) {
+            centro[q] += l.coordenadas[3 * a + q] / 3.0;
+            const double d = l.coordenadas[3 * a + q] - l.coordenadas[3 * b + q];
+            cuadrado += d * d;
+        }
+        perimetro += std::sqrt(cuadrado);
+        EXPECT_NEAR(l.coordenadas[3 * a + 2], 0.0, 1e-6) << "atom " << a;
+    }
+    for (double c : centro) EXPECT_NEAR(c, 0.0, 1e-6);
+    EXPECT_NEAR(perimetro / 3, 1.0, 1e-6);
+    // The six-ring's record is no triangle: its 10th coordinate is left over.
+    EXPECT_FALSE(leer(registro_plano(), 3).bien);
 }
 
 }  // namespace

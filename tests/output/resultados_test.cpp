@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "output/anillos_de_prueba.hpp"
+#include "support/anillos_de_prueba.hpp"
 #include "support/ejecucion.hpp"
 
 namespace {

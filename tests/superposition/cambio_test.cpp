@@ -8,23 +8,12 @@
 #include "busqueda_fixture.hpp"
 #include "state/estado.hpp"
 #include "superposition/cambio.hpp"
+#include "support/bloques_geometria.hpp"
 
 namespace {
 
 class Cambio : public EstadoBusqueda {
 protected:
-    // Atom k of the test ring has the distinct coordinates (k + 1, -(k + 1) / 8, 10 + k / 4),
-    // so every value identifies its atom and every sign change shows.
-    std::vector<float> anillo_etiquetado() const {
-        std::vector<float> P(3 * static_cast<std::size_t>(N));
-        for (int k = 0; k < N; ++k) {
-            P[3 * k] = static_cast<float>(k + 1);
-            P[3 * k + 1] = -static_cast<float>(k + 1) / 8.0f;
-            P[3 * k + 2] = 10.0f + static_cast<float>(k) / 4.0f;
-        }
-        return P;
-    }
-
     std::vector<float> candidato(int u, int v, int a, int b, const std::vector<float>& P) {
         std::vector<float> Q(P.size(), -99.0f);
         cambio(u, v, a, b, P.data(), Q.data());
@@ -32,11 +21,9 @@ protected:
     }
 };
 
-std::uint32_t bits(float valor) { return std::bit_cast<std::uint32_t>(valor); }
-
 TEST_F(Cambio, AtomOrderForSixRing) {
     preparar(6);
-    const auto P = anillo_etiquetado();
+    const auto P = anillo_etiquetado(N);
     struct Caso {
         int u, v;
         int filas[6];
@@ -55,7 +42,7 @@ TEST_F(Cambio, AtomOrderForSixRing) {
 
 TEST_F(Cambio, MirrorAndTurnOverActOnEveryAtom) {
     preparar(6);
-    const auto P = anillo_etiquetado();
+    const auto P = anillo_etiquetado(N);
     struct Caso {
         int a, b;
         int origen[3];   // which coordinate of the atom goes to x, y, z
@@ -77,7 +64,7 @@ TEST_F(Cambio, MirrorAndTurnOverActOnEveryAtom) {
 
 TEST_F(Cambio, PlanarRingIsItsOwnMirrorImage) {
     preparar(6);
-    auto P = anillo_etiquetado();
+    auto P = anillo_etiquetado(N);
     for (int m = 0; m < 6; ++m) P[3 * m + 2] = 0.0f;
     const auto Q = candidato(0, 0, 1, 0, P);
     // Bit for bit: the z of the mirror image is +0, not -0.
@@ -90,7 +77,7 @@ TEST_F(Cambio, PlanarRingIsItsOwnMirrorImage) {
 TEST_F(Cambio, EveryConditionHoldsEachAtomOnceExactly) {
     for (int atomos : {3, 6, 7}) {
         preparar(atomos);
-        const auto P = anillo_etiquetado();
+        const auto P = anillo_etiquetado(N);
         const auto copia = P;
         for (int u = 0; u < N; ++u)
             for (int v = 0; v <= 1; ++v)

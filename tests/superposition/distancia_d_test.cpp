@@ -8,31 +8,11 @@
 #include "busqueda_fixture.hpp"
 #include "state/estado.hpp"
 #include "superposition/distancia_d.hpp"
+#include "support/bloques_geometria.hpp"
 
 namespace {
 
 using Bloque = std::vector<float>;
-
-// An irregular puckered six-ring in its own frame: centred, mean plane near z = 0,
-// bonds of about 1, no symmetry that another condition could exploit.
-Bloque anillo_plegado() {
-    const double fase[6] = {0.00, 1.09, 2.05, 3.17, 4.21, 5.20};
-    const double radio[6] = {1.02, 0.97, 1.05, 0.95, 1.01, 0.99};
-    const double altura[6] = {0.24, -0.27, 0.22, -0.25, 0.29, -0.21};
-    Bloque P(18);
-    double centro[3] = {0, 0, 0};
-    for (int k = 0; k < 6; ++k) {
-        centro[0] += radio[k] * std::cos(fase[k]) / 6;
-        centro[1] += radio[k] * std::sin(fase[k]) / 6;
-        centro[2] += altura[k] / 6;
-    }
-    for (int k = 0; k < 6; ++k) {
-        P[3 * k] = static_cast<float>(radio[k] * std::cos(fase[k]) - centro[0]);
-        P[3 * k + 1] = static_cast<float>(radio[k] * std::sin(fase[k]) - centro[1]);
-        P[3 * k + 2] = static_cast<float>(altura[k] - centro[2]);
-    }
-    return P;
-}
 
 // Row m of the result is atom atomo(m) of P, its coordinates sent through f.
 template <typename Atomo, typename Cambio>

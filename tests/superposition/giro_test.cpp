@@ -11,6 +11,7 @@
 #include "state/estado.hpp"
 #include "superposition/giro.hpp"
 #include "superposition/multYXZ.hpp"
+#include "support/bloques_geometria.hpp"
 
 namespace {
 
@@ -18,19 +19,12 @@ class Giro : public EstadoBusqueda {};
 class Norma : public EstadoBusqueda {};
 class DGamma : public EstadoBusqueda {};
 
-std::uint32_t bits(float valor) { return std::bit_cast<std::uint32_t>(valor); }
-
-// An irregular puckered six-ring, roughly centred, bonds of about 1.
-const std::vector<float> anillo = {
-    1.02f,  0.05f,   0.23f,  0.47f,  0.93f,  -0.26f, -0.55f, 0.85f,  0.21f,
-    -0.98f, -0.07f, -0.24f, -0.45f, -0.88f, 0.27f,  0.51f,  -0.86f, -0.22f,
-};
 
 TEST_F(Giro, ZeroAngleReproducesTheBlock) {
     preparar(6);
     std::vector<float> Q(18);
-    giro(anillo.data(), 0.0f, Q.data());
-    for (int e = 0; e < 18; ++e) EXPECT_EQ(bits(Q[e]), bits(anillo[e])) << "element " << e;
+    giro(anillo_irregular.data(), 0.0f, Q.data());
+    for (int e = 0; e < 18; ++e) EXPECT_EQ(bits(Q[e]), bits(anillo_irregular[e])) << "element " << e;
 }
 
 TEST_F(Giro, QuarterTurnIsClockwiseSeenFromAbove) {
@@ -49,12 +43,12 @@ TEST_F(Giro, TurningBackReturnsTheBlockAndKeepsZ) {
     preparar(6);
     std::vector<float> ida(18), vuelta(18);
     for (float gamma : {0.3f, 2.4f, 3.8832886f, 6.2833f}) {
-        giro(anillo.data(), gamma, ida.data());
+        giro(anillo_irregular.data(), gamma, ida.data());
         giro(ida.data(), -gamma, vuelta.data());
         for (int e = 0; e < 18; ++e) {
-            EXPECT_NEAR(vuelta[e], anillo[e], 1e-6f) << "gamma " << gamma << " element " << e;
+            EXPECT_NEAR(vuelta[e], anillo_irregular[e], 1e-6f) << "gamma " << gamma << " element " << e;
             if (e % 3 == 2) {
-                EXPECT_EQ(ida[e], anillo[e]);
+                EXPECT_EQ(ida[e], anillo_irregular[e]);
             }
         }
     }
@@ -113,18 +107,18 @@ TEST_F(Norma, SumsAreRoundedToFloatAfterEveryTerm) {
 TEST_F(Norma, SymmetricAndZeroOnItself) {
     preparar(6);
     std::vector<float> turned(18);
-    giro(anillo.data(), 0.7f, turned.data());
-    EXPECT_EQ(norma(anillo.data(), anillo.data()), 0.0f);
-    EXPECT_EQ(norma(anillo.data(), turned.data()), norma(turned.data(), anillo.data()));
-    EXPECT_GT(norma(anillo.data(), turned.data()), 0.1f);
+    giro(anillo_irregular.data(), 0.7f, turned.data());
+    EXPECT_EQ(norma(anillo_irregular.data(), anillo_irregular.data()), 0.0f);
+    EXPECT_EQ(norma(anillo_irregular.data(), turned.data()), norma(turned.data(), anillo_irregular.data()));
+    EXPECT_GT(norma(anillo_irregular.data(), turned.data()), 0.1f);
 }
 
 TEST_F(DGamma, MeasuresTheTurnedCandidateAgainstTheFirstRing) {
     preparar(6);
     // The first ring is the candidate turned by 1.1: at exactly that angle the two coincide.
     std::vector<float> primero(18);
-    for (int e = 0; e < 18; ++e) If2cond[e] = anillo[e];
-    giro(anillo.data(), 1.1f, primero.data());
+    for (int e = 0; e < 18; ++e) If2cond[e] = anillo_irregular[e];
+    giro(anillo_irregular.data(), 1.1f, primero.data());
     p_If1 = primero.data();
 
     EXPECT_EQ(d_gamma(1.1f), 0.0f);

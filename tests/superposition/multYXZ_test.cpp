@@ -8,10 +8,9 @@
 #include <vector>
 
 #include "superposition/multYXZ.hpp"
+#include "support/bloques_geometria.hpp"
 
 namespace {
-
-std::uint32_t bits(float valor) { return std::bit_cast<std::uint32_t>(valor); }
 
 struct ProductoFila {
     const char* caso;

@@ -1,4 +1,5 @@
-// Data-file records of one puckered six-ring and of copies changed in known ways.
+// Data-file records for whole runs: one puckered six-ring and copies changed in known ways,
+// random sets of six-rings, and two real rings of the bundled example.
 //
 // The ring is a regular hexagon in its mean plane (circumradius 1.4 A, in a 10 A cubic
 // cell) with an irregular puckering z = 0.2(-1)^i + 0.1 cos 2t + 0.05 sin 2t. The puckering
@@ -16,3 +17,7 @@ enum class Cambio { ninguno, trasladado, espejo, invertido, desplazado2, voltead
 //  its mean plane; invertido: atoms listed 1, 6, 5, 4, 3, 2; desplazado2: listed from
 //  atom 3; volteado: turned by 180 degrees about an in-plane line; espejo_invertido: both.
 std::string registro_anillo(const std::string& nombre, Cambio cambio);
+
+// `anillos` puckered six-rings in random cells ("anillo_0", "anillo_1", ...), the same for a
+// given seed; the cells shear the rings, which only adds variety.
+std::string conjunto_aleatorio(int anillos, unsigned semilla);

@@ -1,15 +1,20 @@
-// Work blocks of the normalisation chain for one test, and the rings the tests are built from.
+// Coordinate blocks of test rings, their bit patterns, and the work blocks of the normalisation chain.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstddef>
 #include <limits>
+#include <memory>
 #include <numbers>
 #include <vector>
 
 #include "state/estado.hpp"
+#include "support/estado_de_prueba.hpp"
 
 // Sets N and points `cartesian`, `intrinsic` and `If` (room for `moleculas` slots) at
 // blocks of this fixture, filled with NaN so that an element never written shows;
@@ -17,28 +22,22 @@
 class BloquesGeometria : public ::testing::Test {
 protected:
     void preparar(int atomos, int moleculas = 1) {
+        estado.reset();
+        estado = std::make_unique<EstadoDePrueba>(atomos, moleculas);
         const float nan = std::numeric_limits<float>::quiet_NaN();
-        N = atomos;
         const std::size_t bloque = 3 * static_cast<std::size_t>(atomos);
-        bloque_cartesiano.assign(bloque, nan);
-        bloque_intrinseco.assign(bloque, nan);
-        almacen.assign(bloque * static_cast<std::size_t>(moleculas), nan);
-        cartesian = bloque_cartesiano.data();
-        intrinsic = bloque_intrinseco.data();
-        If = almacen.data();
+        std::fill(cartesian, cartesian + bloque, nan);
+        std::fill(intrinsic, intrinsic + bloque, nan);
+        std::fill(If, If + bloque * static_cast<std::size_t>(moleculas), nan);
     }
 
-    void TearDown() override {
-        cartesian = nullptr;
-        intrinsic = nullptr;
-        If = nullptr;
-        N = 0;
-    }
+    void TearDown() override { estado.reset(); }
 
-    std::vector<float> bloque_cartesiano;
-    std::vector<float> bloque_intrinseco;
-    std::vector<float> almacen;
+    std::unique_ptr<EstadoDePrueba> estado;
 };
+
+// The bit pattern of a float: exact comparisons that tell -0 from +0 and show every ulp.
+inline std::uint32_t bits(float valor) { return std::bit_cast<std::uint32_t>(valor); }
 
 // A rigid motion x -> R x + t (R a rotation or a reflection), in double precision.
 struct Movimiento {
@@ -112,4 +111,43 @@ inline std::vector<float> renumerar(const std::vector<float>& atomos, int primer
         for (int q = 0; q < 3; ++q) r[3 * i + q] = atomos[3 * viejo + q];
     }
     return r;
+}
+
+// An irregular puckered six-ring in its own frame: centred, mean plane near z = 0,
+// bonds of about 1, no symmetry that another condition could exploit.
+inline std::vector<float> anillo_plegado() {
+    const double fase[6] = {0.00, 1.09, 2.05, 3.17, 4.21, 5.20};
+    const double radio[6] = {1.02, 0.97, 1.05, 0.95, 1.01, 0.99};
+    const double altura[6] = {0.24, -0.27, 0.22, -0.25, 0.29, -0.21};
+    std::vector<float> P(18);
+    double centro[3] = {0, 0, 0};
+    for (int k = 0; k < 6; ++k) {
+        centro[0] += radio[k] * std::cos(fase[k]) / 6;
+        centro[1] += radio[k] * std::sin(fase[k]) / 6;
+        centro[2] += altura[k] / 6;
+    }
+    for (int k = 0; k < 6; ++k) {
+        P[3 * k] = static_cast<float>(radio[k] * std::cos(fase[k]) - centro[0]);
+        P[3 * k + 1] = static_cast<float>(radio[k] * std::sin(fase[k]) - centro[1]);
+        P[3 * k + 2] = static_cast<float>(altura[k] - centro[2]);
+    }
+    return P;
+}
+
+// An irregular puckered six-ring, roughly centred, bonds of about 1.
+inline const std::vector<float> anillo_irregular = {
+    1.02f,  0.05f,   0.23f,  0.47f,  0.93f,  -0.26f, -0.55f, 0.85f,  0.21f,
+    -0.98f, -0.07f, -0.24f, -0.45f, -0.88f, 0.27f,  0.51f,  -0.86f, -0.22f,
+};
+
+// A ring of `n` atoms whose atom k has the distinct coordinates (k + 1, -(k + 1) / 8,
+// 10 + k / 4), so that every value identifies its atom and every sign change shows.
+inline std::vector<float> anillo_etiquetado(int n) {
+    std::vector<float> P(3 * static_cast<std::size_t>(n));
+    for (int k = 0; k < n; ++k) {
+        P[3 * k] = static_cast<float>(k + 1);
+        P[3 * k + 1] = -static_cast<float>(k + 1) / 8.0f;
+        P[3 * k + 2] = 10.0f + static_cast<float>(k) / 4.0f;
+    }
+    return P;
 }

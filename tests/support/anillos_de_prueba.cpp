@@ -1,8 +1,9 @@
 // Data-file records of one puckered six-ring and of copies changed in known ways.
-#include "output/anillos_de_prueba.hpp"
+#include "support/anillos_de_prueba.hpp"
 
 #include <cmath>
 #include <cstdio>
+#include <random>
 
 std::string registro_anillo(const std::string& nombre, Cambio cambio) {
     const double pi_ = 3.14159265358979323846;
@@ -30,4 +31,27 @@ std::string registro_anillo(const std::string& nombre, Cambio cambio) {
             r += numero;
         }
     return r + "\n";
+}
+
+std::string conjunto_aleatorio(int anillos, unsigned semilla) {
+    std::mt19937 azar(semilla);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    std::string datos;
+    char numero[48];
+    for (int k = 0; k < anillos; ++k) {
+        const double celda[6] = {5 + 10 * u(azar), 5 + 10 * u(azar), 5 + 10 * u(azar),
+                                 80 + 30 * u(azar), 80 + 30 * u(azar), 80 + 30 * u(azar)};
+        datos += "anillo_" + std::to_string(k);
+        for (double c : celda) std::snprintf(numero, sizeof numero, ";%.5f", c), datos += numero;
+        for (int a = 0; a < 6; ++a) {
+            const double t = a * 3.14159265358979 / 3;
+            const double x = 1.4 * std::cos(t) + 0.15 * (u(azar) - 0.5), y = 1.4 * std::sin(t) + 0.15 * (u(azar) - 0.5);
+            const double z = 0.6 * (u(azar) - 0.5);
+            // Rough fractional coordinates: the cell shears the ring, which only adds variety.
+            for (double c : {0.3 + x / celda[0], 0.4 + y / celda[1], 0.5 + z / celda[2]})
+                std::snprintf(numero, sizeof numero, ";%.5f", c), datos += numero;
+        }
+        datos += "\n";
+    }
+    return datos;
 }
