@@ -34,6 +34,7 @@ namespace {
 constexpr double filtro = 4096;                 // units of the last double place
 constexpr std::uint32_t muestreo = 1u << 16;    // one float in this many is checked in full
 constexpr std::uint32_t bloque = 1u << 20;      // floats per piece of work
+constexpr int margen = 2;  // anillos's margin for the library's sine and cosine, in double ulps
 
 float a_float(std::uint32_t b) { return std::bit_cast<float>(b); }
 
@@ -53,8 +54,18 @@ double distancia_rapida(double r) {
     return std::min(std::fabs(r - a) / ulp(a), std::fabs(b - r) / ulp(b));
 }
 
+// The chain's own test: the doubles `margen` units below and above r give another float.
+bool cerca_segun_anillos(double r) {
+    double bajo = r, alto = r;
+    for (int k = 0; k < margen; ++k) bajo = std::nextafter(bajo, -INFINITY), alto = std::nextafter(alto, INFINITY);
+    const auto b = [](double x) { return std::bit_cast<std::uint32_t>(static_cast<float>(x)); };
+    return b(bajo) != b(r) || b(alto) != b(r);
+}
+
 struct Resultado {
     std::uint64_t evaluados = 0, exactos = 0, distintos = 0, suma = 0;
+    std::uint64_t cercanos = 0;  // library values within anillos's margin of a boundary
+    std::vector<float> ejemplos_cercanos;
     double distancia_min = INFINITY;  // exact value to the nearest float boundary, double ulps
     float argumento_min = 0;
     double error_max = 0;  // largest error of the library seen, double ulps
@@ -69,6 +80,9 @@ struct Resultado {
         if (o.error_max > error_max) error_max = o.error_max, argumento_error = o.argumento_error;
         for (float e : o.ejemplos)
             if (ejemplos.size() < 8) ejemplos.push_back(e);
+        cercanos += o.cercanos;
+        for (float e : o.ejemplos_cercanos)
+            if (ejemplos_cercanos.size() < 4) ejemplos_cercanos.push_back(e);
     }
 };
 
@@ -117,8 +131,8 @@ std::vector<std::uint32_t> enumerar(float lo, float hi) {
 }
 
 // Runs `trabajo(first, last, resultado)` over pieces of the ranges, on `hilos` threads.
-template <class F>
-Resultado repartir(const std::vector<std::uint32_t>& tramos, int hilos, F trabajo) {
+template <class R, class F>
+R repartir(const std::vector<std::uint32_t>& tramos, int hilos, F trabajo) {
     std::vector<std::pair<std::uint32_t, std::uint32_t>> piezas;
     for (std::size_t t = 0; t < tramos.size(); t += 2)
         for (std::uint64_t b = tramos[t]; b <= tramos[t + 1]; b += bloque)
@@ -126,11 +140,11 @@ Resultado repartir(const std::vector<std::uint32_t>& tramos, int hilos, F trabaj
                                 static_cast<std::uint32_t>(std::min<std::uint64_t>(b + bloque - 1, tramos[t + 1])));
     std::atomic<std::size_t> siguiente{0};
     std::mutex cerrojo;
-    Resultado total;
+    R total;
     std::vector<std::thread> grupo;
     for (int h = 0; h < hilos; ++h)
         grupo.emplace_back([&] {
-            Resultado propio;
+            R propio;
             for (std::size_t p; (p = siguiente++) < piezas.size();) trabajo(piezas[p].first, piezas[p].second, propio);
             std::lock_guard<std::mutex> l(cerrojo);
             total.juntar(propio);
@@ -140,7 +154,7 @@ Resultado repartir(const std::vector<std::uint32_t>& tramos, int hilos, F trabaj
 }
 
 void informe(const char* que, const Resultado& r) {
-    std::printf("%s: %" PRIu64 " valores, %" PRIu64 " comprobados con MPFR, %" PRIu64 " floats distintos del correcto\n",
+    std::printf("%s  %" PRIu64 " valores, %" PRIu64 " comprobados con MPFR, %" PRIu64 " floats distintos del correcto\n",
                 que, r.evaluados, r.exactos, r.distintos);
     std::printf("  valor exacto mas cercano a una frontera de redondeo a float: %.4f ulp de double (argumento %.9g, 0x%08x)\n",
                 r.distancia_min, r.argumento_min, std::bit_cast<std::uint32_t>(r.argumento_min));
@@ -148,12 +162,30 @@ void informe(const char* que, const Resultado& r) {
                 r.argumento_error, std::bit_cast<std::uint32_t>(r.argumento_error));
     std::printf("  suma de control de los resultados en double: %016" PRIx64 "\n", r.suma);
     for (float e : r.ejemplos) std::printf("  distinto: %.9g (0x%08x)\n", e, std::bit_cast<std::uint32_t>(e));
+    std::printf("  a %d ulp o menos de una frontera (en la cadena de normalizacion irian a MPFR): %" PRIu64 "\n", margen, r.cercanos);
+    for (float e : r.ejemplos_cercanos)
+        std::printf("  cercano, argumento de al menos 1: %.9g (0x%08x)\n", e, std::bit_cast<std::uint32_t>(e));
 }
 
 // Sine and cosine of every float of [lo, hi]; `radianes` turns the float into the double argument.
 template <class Radianes>
 void seno_coseno(const char* que, float lo, float hi, int hilos, Radianes radianes) {
-    Resultado total = repartir(enumerar(lo, hi), hilos, [&](std::uint32_t a, std::uint32_t b, Resultado& r) {
+    struct Par {
+        Resultado coseno, seno;
+        void juntar(const Par& o) { coseno.juntar(o.coseno), seno.juntar(o.seno); }
+    };
+    auto uno = [&](int (*f)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t), double x, double r, float g, bool muestra,
+                   Exacto& exacto, Resultado& res) {
+        ++res.evaluados;
+        res.suma += mezclar(std::bit_cast<std::uint64_t>(r));
+        const double d = distancia_rapida(r);
+        if (cerca_segun_anillos(r)) {
+            ++res.cercanos;
+            if (std::fabs(g) >= 1 && res.ejemplos_cercanos.size() < 4) res.ejemplos_cercanos.push_back(g);
+        }
+        if (muestra || d < filtro) exacto.comprobar(f, x, r, g, res);
+    };
+    Par total = repartir<Par>(enumerar(lo, hi), hilos, [&](std::uint32_t a, std::uint32_t b, Par& r) {
         Exacto exacto;
         for (std::uint64_t bits = a; bits <= b; ++bits) {
             const float g = a_float(static_cast<std::uint32_t>(bits));
@@ -161,19 +193,20 @@ void seno_coseno(const char* que, float lo, float hi, int hilos, Radianes radian
             // As giro and the cell conversion write them; g++ merges the two into one sincos.
             const double c = std::cos(x);
             const double s = std::sin(x);
-            r.evaluados += 2;
-            r.suma += mezclar(std::bit_cast<std::uint64_t>(c)) + mezclar(std::bit_cast<std::uint64_t>(s) + 1);
             const bool muestra = bits % muestreo == 0;
-            if (muestra || distancia_rapida(c) < filtro) exacto.comprobar(mpfr_cos, x, c, g, r);
-            if (muestra || distancia_rapida(s) < filtro) exacto.comprobar(mpfr_sin, x, s, g, r);
+            uno(mpfr_cos, x, c, g, muestra, exacto, r.coseno);
+            uno(mpfr_sin, x, s, g, muestra, exacto, r.seno);
         }
     });
-    informe(que, total);
+    std::printf("%s, coseno\n", que);
+    informe("", total.coseno);
+    std::printf("%s, seno\n", que);
+    informe("", total.seno);
 }
 
 // pow(s, 0.5) against sqrt(s) for every non-negative float, NaNs and infinity included.
 void raiz(int hilos) {
-    Resultado total = repartir({0u, 0x7fffffffu}, hilos, [&](std::uint32_t a, std::uint32_t b, Resultado& r) {
+    Resultado total = repartir<Resultado>({0u, 0x7fffffffu}, hilos, [&](std::uint32_t a, std::uint32_t b, Resultado& r) {
         mpfr_t x, e;
         mpfr_inits2(53, x, e, static_cast<mpfr_ptr>(nullptr));
         for (std::uint64_t bits = a; bits <= b; ++bits) {

@@ -36,8 +36,10 @@ void sumar(float* R, const float* r, E peso, float* resultado) {
 void sumar_peso(float* R, const float* r, double biblioteca, double (*exacto)(double), double fase) {
     float resultado[3];
     sumar(R, r, biblioteca, resultado);
+    // The sine of 0, atom 0's weight, is exactly 0: a margin about it would only bring in
+    // signed zeros that the weight itself cannot produce.
     bool decidido = !siempre_mpfr;
-    if (decidido) {
+    if (decidido && !(fase == 0 && exacto == seno_mpfr)) {
         float bajo[3], alto[3];
         sumar(R, r, debajo(biblioteca), bajo);
         sumar(R, r, encima(biblioteca), alto);
