@@ -12,6 +12,7 @@
 #include "superposition/cambio.hpp"
 #include "superposition/distancia_d.hpp"
 #include "superposition/giro.hpp"
+#include "state/precision.hpp"
 
 namespace {
 
@@ -57,6 +58,36 @@ void BM_d_gamma(benchmark::State& estado) {
 }
 BENCHMARK(BM_d_gamma);
 
+// The objective as it was before the square root replaced pow: squares and roots through
+// std::pow, kept here only to measure the difference in one run.
+float norma_con_pow(const float* A, const float* B) {
+    float total = 0.0f;
+    for (int i = 0; i < N; ++i) {
+        float suma_atomo = 0.0f;
+        for (int j = 0; j < 3; ++j) {
+            const extendido diferencia = static_cast<extendido>(A[3 * i + j]) - static_cast<extendido>(B[3 * i + j]);
+            const double cuadrado = std::pow(static_cast<double>(diferencia), 2.0);
+            suma_atomo = static_cast<extendido>(suma_atomo) + static_cast<extendido>(cuadrado);
+        }
+        const double distancia = std::pow(static_cast<double>(suma_atomo), 0.5);
+        total = static_cast<extendido>(total) + static_cast<extendido>(distancia);
+    }
+    return static_cast<float>(static_cast<extendido>(total) / static_cast<extendido>(N));
+}
+
+void BM_d_gamma_con_pow(benchmark::State& estado) {
+    Preparacion& p = preparacion();
+    p_If1 = p.primero.data();
+    cambio(0, 0, 0, 0, p.segundo.data(), If2cond);
+    float gamma = 0.1f;
+    for (auto _ : estado) {
+        giro(If2cond, gamma, If2cond_gamma);
+        benchmark::DoNotOptimize(norma_con_pow(p_If1, If2cond_gamma));
+        gamma += 0.001f;
+    }
+}
+BENCHMARK(BM_d_gamma_con_pow);
+
 void BM_busqueda_angulo(benchmark::State& estado) {
     Preparacion& p = preparacion();
     p_If1 = p.primero.data();
@@ -74,9 +105,28 @@ void BM_par(benchmark::State& estado) {
 }
 BENCHMARK(BM_par)->Arg(1)->Arg(6);
 
-// The calls one evaluation for N = 6 must make: a cosine and a sine, 18 squares and 6
-// square roots through the power function, on values that change every time.
+// The calls one evaluation for N = 6 must make: a cosine and a sine (one sincos), 18
+// squares and 6 square roots, on values that change every time.
 void BM_suelo_biblioteca_matematica(benchmark::State& estado) {
+    double x = 0.1;
+    for (auto _ : estado) {
+        double acumulado = std::cos(x) + std::sin(x);
+        for (int a = 0; a < 6; ++a) {
+            double s = 0.0;
+            for (int q = 0; q < 3; ++q) {
+                const double d = x - 0.01 * (3 * a + q);
+                s += d * d;
+            }
+            acumulado += std::sqrt(s);
+        }
+        benchmark::DoNotOptimize(acumulado);
+        x += 1e-4;
+    }
+}
+BENCHMARK(BM_suelo_biblioteca_matematica);
+
+// The same floor with the squares and roots through pow, as the objective had it before.
+void BM_suelo_con_pow(benchmark::State& estado) {
     double x = 0.1;
     for (auto _ : estado) {
         double acumulado = std::cos(x) + std::sin(x);
@@ -89,7 +139,7 @@ void BM_suelo_biblioteca_matematica(benchmark::State& estado) {
         x += 1e-4;
     }
 }
-BENCHMARK(BM_suelo_biblioteca_matematica);
+BENCHMARK(BM_suelo_con_pow);
 
 }  // namespace
 

@@ -11,12 +11,14 @@ namespace {
 using E = extendido;
 
 // Squared length of the bond between atoms p and q, summed over x, y, z into a float:
-// each difference rounded to double for the power function, each partial sum rounded.
+// each difference rounded to double and squared in double, each partial sum rounded.
 float cuadrado_enlace(const float* coords, int p, int q) {
     float s = 0.0f;
-    for (int j = 0; j < 3; ++j)
-        s = static_cast<E>(s) +
-            std::pow(static_cast<double>(static_cast<E>(coords[3 * p + j]) - coords[3 * q + j]), 2.0);
+    for (int j = 0; j < 3; ++j) {
+        const double diferencia = static_cast<E>(coords[3 * p + j]) - coords[3 * q + j];
+        const double cuadrado = diferencia * diferencia;
+        s = static_cast<E>(s) + static_cast<E>(cuadrado);
+    }
     return s;
 }
 

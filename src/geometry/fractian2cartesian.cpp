@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "geometry/redondeo_correcto.hpp"
 #include "state/estado.hpp"
 
 namespace {
@@ -12,21 +13,25 @@ using E = extendido;
 // Cosine of a cell angle in degrees. The angle is divided by 180 first and the quotient
 // multiplied by the float `pi` (one step below the nearest float to pi), all in extended
 // precision; the radian value is rounded to double only when the cosine receives it.
-// That `pi` is why cos(90) is 7.5497901e-8 and not 0.
+// That `pi` is why cos(90) is 7.5497901e-8 and not 0. The cosine and the sine are the
+// exact values rounded to double and then to float.
 E radianes(float grados) { return (static_cast<E>(grados) / 180) * static_cast<E>(pi); }
 
-float coseno(float grados) { return static_cast<float>(std::cos(static_cast<double>(radianes(grados)))); }
+float coseno(float grados) { return coseno_float(static_cast<double>(radianes(grados))); }
 
-float seno(float grados) { return static_cast<float>(std::sin(static_cast<double>(radianes(grados)))); }
+float seno(float grados) { return seno_float(static_cast<double>(radianes(grados))); }
 
 // Radicand of the volume factor, 1 - ca^2 - cb^2 - cg^2 + 2 ca cb cg, exactly as the
-// conversion takes its square root: the squares in double by the power function, the
-// first two partial results held in double, 2 ca cb cg formed as (ca + ca) cb cg, the
-// rest in extended precision and rounded to double for the square root.
+// conversion takes its square root: each square the product of the float with itself in
+// double (exact, 48 bits), the first two partial results held in double, 2 ca cb cg
+// formed as (ca + ca) cb cg, the rest in extended precision and rounded to double for
+// the square root.
+double cuadrado(float c) { return static_cast<double>(c) * static_cast<double>(c); }
+
 double radicando_volumen(float ca, float cb, float cg) {
-    const double uno_menos_a = static_cast<E>(1) - std::pow(static_cast<double>(ca), 2.0);
-    const double uno_menos_ab = static_cast<E>(uno_menos_a) - std::pow(static_cast<double>(cb), 2.0);
-    return static_cast<double>(static_cast<E>(uno_menos_ab) - std::pow(static_cast<double>(cg), 2.0) +
+    const double uno_menos_a = static_cast<E>(1) - static_cast<E>(cuadrado(ca));
+    const double uno_menos_ab = static_cast<E>(uno_menos_a) - static_cast<E>(cuadrado(cb));
+    return static_cast<double>(static_cast<E>(uno_menos_ab) - static_cast<E>(cuadrado(cg)) +
                                (static_cast<E>(ca) + ca) * cb * cg);
 }
 
