@@ -1,0 +1,47 @@
+// Blocks of consecutive pairs computed by the threads of one process, for the MPI engine.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "output/pares.hpp"
+
+// One block: pairs q0 .. q0+n-1 of pair order and their results.
+struct BloquePares {
+    std::int64_t q0 = 0, n = 0;
+    std::int64_t reclamados = 0, hechos = 0;  // pairs claimed by a thread, pairs finished
+    bool ocupado = false;
+    std::uint64_t orden = 0;  // when the block was taken in: blocks leave in that order
+    std::vector<ResultadoPar> resultados;
+};
+
+// The blocks a process holds at once: one being computed and the next waiting, so that the
+// threads never stand idle while a finished block travels and a new one arrives.
+constexpr int bloques_por_proceso = 2;
+
+struct TallerPares {
+    std::mutex cerrojo;
+    BloquePares bloques[bloques_por_proceso];
+    std::uint64_t tomados = 0;
+    int L = 0;
+    std::atomic<bool> terminado{false};  // no block will come any more
+};
+
+// Takes in the block q0 .. q0+n-1 (calling thread, under no lock); false when every place is full.
+bool tomar_bloque(TallerPares* t, std::int64_t q0, std::int64_t n);
+
+// The oldest block taken in, when it is complete: its place, else -1.
+int bloque_completo(TallerPares* t);
+
+// Frees a block's place once its results have been handed on.
+void soltar_bloque(TallerPares* t, int lugar);
+
+// Whether the taller holds no block.
+bool taller_vacio(TallerPares* t);
+
+// Claims a few pairs of the oldest block that has any left and computes them on the calling
+// thread; false when there was nothing to claim. The thread's search blocks and its
+// deferral of minimiser messages must be set up.
+bool calcular_algunos_pares(TallerPares* t);
