@@ -79,7 +79,6 @@ bool calcular_algunos_pares(TallerPares* t) {
         b->reclamados = hasta;
     }
     // The block cannot be freed or refilled before its last pair is counted as finished.
-    const std::size_t bloque = 3 * static_cast<std::size_t>(N);
     int i, j;
     par_de_posicion(b->q0 + desde, t->L, &i, &j);
     int avisos = 0;
@@ -88,7 +87,7 @@ bool calcular_algunos_pares(TallerPares* t) {
     for (std::int64_t q = desde; q < hasta; ++q) {
         avisos = 0;
         ResultadoPar& r = b->resultados[static_cast<std::size_t>(q)];
-        r.d = distancia_d(If + bloque * static_cast<std::size_t>(i), If + bloque * static_cast<std::size_t>(j));
+        r.d = distancia_d(ranura_molecula(i), ranura_molecula(j));
         r.gamma = gamma_min;
         r.u = umin;
         r.v = vmin;

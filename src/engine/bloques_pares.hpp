@@ -6,7 +6,7 @@
 #include <mutex>
 #include <vector>
 
-#include "output/pares.hpp"
+#include "state/resultado_par.hpp"
 
 // One block: pairs q0 .. q0+n-1 of pair order and their results.
 struct BloquePares {
@@ -42,6 +42,6 @@ void soltar_bloque(TallerPares* t, int lugar);
 bool taller_vacio(TallerPares* t);
 
 // Claims a few pairs of the oldest block that has any left and computes them on the calling
-// thread; false when there was nothing to claim. The thread's search blocks and its
-// deferral of minimiser messages must be set up.
+// thread, whose scratch set must be in use (usar_bloques_busqueda); false when there was
+// nothing to claim. The minimiser's messages are counted in each pair's result.
 bool calcular_algunos_pares(TallerPares* t);

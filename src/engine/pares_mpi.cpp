@@ -13,9 +13,12 @@
 #include <mpi.h>
 #include <omp.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <map>
 #include <thread>
 #include <vector>
@@ -41,16 +44,31 @@ void calcular_hasta_el_fin(TallerPares* t) {
         if (!calcular_algunos_pares(t)) esperar_un_poco();
 }
 
-// Search blocks for the threads of a team that have none yet (the main thread has its own).
-struct BloquesDeHilo {
-    bool propios = If2cond == nullptr;
-    BloquesDeHilo() {
-        if (propios) reservar_bloques_busqueda();
+// A team of threads on one taller: the main thread runs `principal` (MPI and delivery
+// between its own pairs) and closes the taller when it returns; the others compute. The
+// first failure of any thread closes the taller too and is raised again after the team.
+template <typename Principal>
+void en_equipo(TallerPares* t, Principal principal) {
+    std::atomic<bool> fallado{false};
+    std::exception_ptr fallo;
+    const int hilos = std::min(omp_get_max_threads(), hilos_reservados());
+#pragma omp parallel num_threads(hilos)
+    {
+        const int hilo = omp_get_thread_num();
+        usar_bloques_busqueda(hilo);
+        try {
+            if (hilo == 0)
+                principal(&fallado);
+            else
+                calcular_hasta_el_fin(t);
+        } catch (...) {
+            if (!fallado.exchange(true)) fallo = std::current_exception();
+        }
+        if (hilo == 0 || fallado.load()) t->terminado.store(true, std::memory_order_release);
+        if (hilo != 0) dejar_bloques_busqueda();  // the calling thread keeps set 0
     }
-    ~BloquesDeHilo() {
-        if (propios) liberar_bloques_busqueda();
-    }
-};
+    if (fallo) std::rethrow_exception(fallo);
+}
 
 struct Reparto {
     std::int64_t total = 0, siguiente = 0, entregados = 0, ventana = 0;
@@ -163,32 +181,24 @@ bool calcular_pares_mpi(int L, EntregaPar entregar, void* contexto) {
     TallerPares propio;
     propio.L = L;
     bool completo = true;
-#pragma omp parallel
-    {
-        BloquesDeHilo bloques;
-        if (omp_get_thread_num() == 0) {
-            for (;;) {
-                recoger(&r, &propio);
-                if (!entregar_llegados(&r, L, entregar, contexto)) {
-                    completo = false;
-                    break;
-                }
-                if (r.entregados == r.total) break;
-                repartir(&r, &propio);
-                if (!calcular_algunos_pares(&propio)) esperar_un_poco();
+    en_equipo(&propio, [&](const std::atomic<bool>* fallado) {
+        for (;;) {
+            recoger(&r, &propio);
+            if (!entregar_llegados(&r, L, entregar, contexto)) {
+                completo = false;
+                return;
             }
-            // The other ranks were all told that no block is left, or the job is given up.
-            if (completo)
-                for (int rango = 1; rango < r.procesos; ++rango)
-                    if (!r.sin_mas[static_cast<std::size_t>(rango)]) {
-                        std::int64_t fin[2] = {r.total, 0};
-                        MPI_Send(fin, 2, MPI_INT64_T, rango, etiqueta_bloque, MPI_COMM_WORLD);
-                    }
-            propio.terminado.store(true, std::memory_order_release);
-        } else {
-            calcular_hasta_el_fin(&propio);
+            if (r.entregados == r.total || fallado->load()) break;
+            repartir(&r, &propio);
+            if (!calcular_algunos_pares(&propio)) esperar_un_poco();
         }
-    }
+        // Every rank still waiting learns that no block is left.
+        for (int rango = 1; rango < r.procesos; ++rango)
+            if (!r.sin_mas[static_cast<std::size_t>(rango)]) {
+                std::int64_t fin[2] = {r.total, 0};
+                MPI_Send(fin, 2, MPI_INT64_T, rango, etiqueta_bloque, MPI_COMM_WORLD);
+            }
+    });
     if (completo) fase_mpi = FaseMpi::despues_del_calculo;
     return completo;
 }
@@ -196,36 +206,29 @@ bool calcular_pares_mpi(int L, EntregaPar entregar, void* contexto) {
 void trabajar_pares_mpi(int L) {
     TallerPares taller;
     taller.L = L;
-#pragma omp parallel
-    {
-        BloquesDeHilo bloques;
-        if (omp_get_thread_num() == 0) {
-            bool sin_mas = false;
-            for (;;) {
-                int hay = 0;
+    en_equipo(&taller, [&](const std::atomic<bool>* fallado) {
+        bool sin_mas = false;
+        while (!fallado->load()) {
+            int hay = 0;
+            MPI_Iprobe(0, etiqueta_bloque, MPI_COMM_WORLD, &hay, MPI_STATUS_IGNORE);
+            while (hay) {
+                std::int64_t mensaje[2];
+                MPI_Recv(mensaje, 2, MPI_INT64_T, 0, etiqueta_bloque, MPI_COMM_WORLD, MPI_STATUS_IGNORE);
+                if (mensaje[1] == 0)
+                    sin_mas = true;
+                else
+                    tomar_bloque(&taller, mensaje[0], mensaje[1]);  // rank 0 never deals more than fit
                 MPI_Iprobe(0, etiqueta_bloque, MPI_COMM_WORLD, &hay, MPI_STATUS_IGNORE);
-                while (hay) {
-                    std::int64_t mensaje[2];
-                    MPI_Recv(mensaje, 2, MPI_INT64_T, 0, etiqueta_bloque, MPI_COMM_WORLD, MPI_STATUS_IGNORE);
-                    if (mensaje[1] == 0)
-                        sin_mas = true;
-                    else
-                        tomar_bloque(&taller, mensaje[0], mensaje[1]);  // rank 0 never deals more than fit
-                    MPI_Iprobe(0, etiqueta_bloque, MPI_COMM_WORLD, &hay, MPI_STATUS_IGNORE);
-                }
-                int lugar;
-                while ((lugar = bloque_completo(&taller)) >= 0) {
-                    const BloquePares& b = taller.bloques[lugar];
-                    MPI_Send(b.resultados.data(), static_cast<int>(b.n * static_cast<std::int64_t>(sizeof(ResultadoPar))),
-                             MPI_BYTE, 0, etiqueta_resultados, MPI_COMM_WORLD);
-                    soltar_bloque(&taller, lugar);
-                }
-                if (sin_mas && taller_vacio(&taller)) break;
-                if (!calcular_algunos_pares(&taller)) esperar_un_poco();
             }
-            taller.terminado.store(true, std::memory_order_release);
-        } else {
-            calcular_hasta_el_fin(&taller);
+            int lugar;
+            while ((lugar = bloque_completo(&taller)) >= 0) {
+                const BloquePares& b = taller.bloques[lugar];
+                MPI_Send(b.resultados.data(), static_cast<int>(b.n * static_cast<std::int64_t>(sizeof(ResultadoPar))),
+                         MPI_BYTE, 0, etiqueta_resultados, MPI_COMM_WORLD);
+                soltar_bloque(&taller, lugar);
+            }
+            if (sin_mas && taller_vacio(&taller)) break;
+            if (!calcular_algunos_pares(&taller)) esperar_un_poco();
         }
-    }
+    });
 }

@@ -1,5 +1,4 @@
-// The processes of an MPI job: starting MPI, handing the run's data to every rank, and
-// ending all of them together.
+// The processes of an MPI job: starting MPI and handing the run's data to every rank.
 #include "engine/trabajo_mpi.hpp"
 
 #include <mpi.h>
@@ -7,12 +6,9 @@
 
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <thread>
 
 #include "state/estado.hpp"
-#include "state/memoria.hpp"
 
 std::vector<int> hilos_por_proceso;
 FaseMpi fase_mpi = FaseMpi::antes_de_los_datos;
@@ -25,8 +21,8 @@ int procesos = 1;
 // The first message of rank 0: whether there is work, then N, size_s and leidas.
 constexpr int campos_cabecera = 4;
 
-// Waits for a broadcast of the header without keeping a core busy: rank 0 may be waiting
-// for the user's answers for minutes.
+// Broadcasts the header and waits for it without keeping a core busy: rank 0 may wait for
+// the user's answers for minutes while the other ranks wait for it.
 void difundir_cabecera(std::int64_t* cabecera) {
     MPI_Request peticion;
     MPI_Ibcast(cabecera, campos_cabecera, MPI_INT64_T, 0, MPI_COMM_WORLD, &peticion);
@@ -47,31 +43,30 @@ void difundir_floats(float* datos, std::size_t cuantos) {
     }
 }
 
-void conocer_hilos() {
-    const int propios = omp_get_max_threads();
+void conocer_hilos(int propios) {
     hilos_por_proceso.assign(static_cast<std::size_t>(procesos), 1);
     MPI_Gather(&propios, 1, MPI_INT, hilos_por_proceso.data(), 1, MPI_INT, 0, MPI_COMM_WORLD);
 }
 
 }  // namespace
 
-void iniciar_mpi(int* argc, char*** argv) {
+bool iniciar_mpi(int* argc, char*** argv, const char** motivo) {
     int nivel = 0;
     if (MPI_Init_thread(argc, argv, MPI_THREAD_FUNNELED, &nivel) != MPI_SUCCESS) {
-        std::fputs("\nError: no se pudo iniciar MPI; anillos-mpi se ejecuta con mpirun o srun "
-                   "(o use anillos, sin MPI).\n",
-                   stderr);
-        std::exit(1);
+        *motivo = "\nError: no se pudo iniciar MPI. anillos-mpi se lanza con mpirun o srun "
+                  "(sin MPI, use anillos).\n";
+        return false;
     }
+    // Any later MPI error ends the whole job (MPI's default handler, set here on purpose).
+    MPI_Comm_set_errhandler(MPI_COMM_WORLD, MPI_ERRORS_ARE_FATAL);
     MPI_Comm_rank(MPI_COMM_WORLD, &rango);
     MPI_Comm_size(MPI_COMM_WORLD, &procesos);
     if (nivel < MPI_THREAD_FUNNELED) {
-        if (rango == 0)
-            std::fputs("\nError: la biblioteca MPI no admite hilos (MPI_THREAD_FUNNELED); "
-                       "no se puede calcular con OpenMP dentro de cada proceso.\n",
-                       stderr);
-        MPI_Abort(MPI_COMM_WORLD, 1);
+        *motivo = "\nError: la biblioteca MPI no admite hilos (MPI_THREAD_FUNNELED); anillos-mpi "
+                  "calcula con hilos dentro de cada proceso.\n";
+        return false;
     }
+    return true;
 }
 
 int rango_mpi() { return rango; }
@@ -82,49 +77,25 @@ void enviar_datos_mpi() {
     difundir_cabecera(cabecera);
     MPI_Bcast(S, size_s, MPI_INT, 0, MPI_COMM_WORLD);
     difundir_floats(If, static_cast<std::size_t>(leidas) * 3 * static_cast<std::size_t>(N));
-    conocer_hilos();
+    conocer_hilos(hilos_reservados());
 }
 
-bool recibir_datos_mpi() {
+void cancelar_datos_mpi() {
+    std::int64_t cabecera[campos_cabecera] = {0, 0, 0, 0};
+    difundir_cabecera(cabecera);
+}
+
+bool recibir_datos_mpi(int hilos) {
     std::int64_t cabecera[campos_cabecera] = {};
     difundir_cabecera(cabecera);
     if (cabecera[0] == 0) return false;
     N = static_cast<int>(cabecera[1]);
     size_s = static_cast<int>(cabecera[2]);
-    leidas = max = static_cast<int>(cabecera[3]);
-    S = reservar<int>(static_cast<std::size_t>(size_s), "la lista de posiciones iniciales");
+    max = static_cast<int>(cabecera[3]);
+    reservar_estado(hilos);
     MPI_Bcast(S, size_s, MPI_INT, 0, MPI_COMM_WORLD);
-    const std::size_t floats = static_cast<std::size_t>(leidas) * 3 * static_cast<std::size_t>(N);
-    If = reservar<float>(floats, "las coordenadas normalizadas de las moleculas");
-    difundir_floats(If, floats);
-    conocer_hilos();
+    leidas = max;
+    difundir_floats(If, static_cast<std::size_t>(leidas) * 3 * static_cast<std::size_t>(N));
+    conocer_hilos(hilos_reservados());
     return true;
-}
-
-void terminar_mpi_al_salir() {
-    int cerrado = 0;
-    MPI_Finalized(&cerrado);
-    if (cerrado) return;
-    switch (fase_mpi) {
-        case FaseMpi::antes_de_los_datos: {
-            std::int64_t cabecera[campos_cabecera] = {0, 0, 0, 0};
-            difundir_cabecera(cabecera);
-            MPI_Finalize();
-            break;
-        }
-        case FaseMpi::calculando:
-            // Ranks may be sending results that will never be received: only an abort ends them.
-            std::fflush(stdout);
-            MPI_Abort(MPI_COMM_WORLD, 1);
-            break;
-        case FaseMpi::despues_del_calculo:
-        case FaseMpi::cerrado:
-            MPI_Finalize();
-            break;
-    }
-}
-
-void cerrar_mpi() {
-    fase_mpi = FaseMpi::cerrado;
-    MPI_Finalize();
 }
