@@ -17,9 +17,10 @@ struct BloquePares {
     std::vector<ResultadoPar> resultados;
 };
 
-// The blocks a process holds at once: one being computed and the next waiting, so that the
-// threads never stand idle while a finished block travels and a new one arrives.
-constexpr int bloques_por_proceso = 2;
+// The blocks a process holds at once: one being finished, one being computed and one
+// waiting, so that the threads never stand idle while a finished block travels and a new
+// one arrives.
+constexpr int bloques_por_proceso = 3;
 
 struct TallerPares {
     std::mutex cerrojo;
