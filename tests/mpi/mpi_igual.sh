@@ -21,8 +21,10 @@ respuestas uno | OMP_NUM_THREADS=1 "$anillos" > uno.consola
 fallos=0
 for hilos in 1 2 3; do
   base="r${rangos}h${hilos}"
-  if ! respuestas "$base" | OMP_NUM_THREADS=$hilos mpirun --bind-to none -np "$rangos" "$anillos_mpi" > "$base.consola"; then
-    echo "$base: mpirun ended with status $?" >&2
+  estado=0
+  respuestas "$base" | OMP_NUM_THREADS=$hilos mpirun --bind-to none -np "$rangos" "$anillos_mpi" > "$base.consola" || estado=$?
+  if [ "$estado" -ne 0 ]; then
+    echo "$base: mpirun ended with status $estado" >&2
     fallos=1
     continue
   fi
