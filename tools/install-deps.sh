@@ -2,5 +2,6 @@
 # Installs the Debian packages that building and testing anillos need, when one is missing.
 set -euo pipefail
 cd "$(dirname "$0")"
-./install-debian-packages.sh g++ cmake ninja-build libgtest-dev libbenchmark-dev pkg-config libmpfr-dev
+./install-debian-packages.sh g++ cmake ninja-build libgtest-dev libbenchmark-dev pkg-config libmpfr-dev \
+  libopenmpi-dev openmpi-bin
 ./install-python-deps.sh

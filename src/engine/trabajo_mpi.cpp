@@ -1,0 +1,101 @@
+// The processes of an MPI job: starting MPI and handing the run's data to every rank.
+#include "engine/trabajo_mpi.hpp"
+
+#include <mpi.h>
+#include <omp.h>
+
+#include <chrono>
+#include <cstdint>
+#include <thread>
+
+#include "state/estado.hpp"
+
+std::vector<int> hilos_por_proceso;
+FaseMpi fase_mpi = FaseMpi::antes_de_los_datos;
+
+namespace {
+
+int rango = 0;
+int procesos = 1;
+
+// The first message of rank 0: whether there is work, then N, size_s and leidas.
+constexpr int campos_cabecera = 4;
+
+// Broadcasts the header and waits for it without keeping a core busy: rank 0 may wait for
+// the user's answers for minutes while the other ranks wait for it.
+void difundir_cabecera(std::int64_t* cabecera) {
+    MPI_Request peticion;
+    MPI_Ibcast(cabecera, campos_cabecera, MPI_INT64_T, 0, MPI_COMM_WORLD, &peticion);
+    int hecho = 0;
+    MPI_Test(&peticion, &hecho, MPI_STATUS_IGNORE);
+    while (!hecho) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        MPI_Test(&peticion, &hecho, MPI_STATUS_IGNORE);
+    }
+}
+
+// Broadcasts a block of floats in pieces that an int count can hold.
+void difundir_floats(float* datos, std::size_t cuantos) {
+    constexpr std::size_t pieza = std::size_t{1} << 28;
+    for (std::size_t desde = 0; desde < cuantos; desde += pieza) {
+        const std::size_t n = cuantos - desde < pieza ? cuantos - desde : pieza;
+        MPI_Bcast(datos + desde, static_cast<int>(n), MPI_FLOAT, 0, MPI_COMM_WORLD);
+    }
+}
+
+void conocer_hilos(int propios) {
+    hilos_por_proceso.assign(static_cast<std::size_t>(procesos), 1);
+    MPI_Gather(&propios, 1, MPI_INT, hilos_por_proceso.data(), 1, MPI_INT, 0, MPI_COMM_WORLD);
+}
+
+}  // namespace
+
+bool iniciar_mpi(int* argc, char*** argv, const char** motivo) {
+    int nivel = 0;
+    if (MPI_Init_thread(argc, argv, MPI_THREAD_FUNNELED, &nivel) != MPI_SUCCESS) {
+        *motivo = "\nError: no se pudo iniciar MPI. anillos-mpi se lanza con mpirun o srun "
+                  "(sin MPI, use anillos).\n";
+        return false;
+    }
+    // Any later MPI error ends the whole job (MPI's default handler, set here on purpose).
+    MPI_Comm_set_errhandler(MPI_COMM_WORLD, MPI_ERRORS_ARE_FATAL);
+    MPI_Comm_rank(MPI_COMM_WORLD, &rango);
+    MPI_Comm_size(MPI_COMM_WORLD, &procesos);
+    if (nivel < MPI_THREAD_FUNNELED) {
+        *motivo = "\nError: la biblioteca MPI no admite hilos (MPI_THREAD_FUNNELED); anillos-mpi "
+                  "calcula con hilos dentro de cada proceso.\n";
+        return false;
+    }
+    return true;
+}
+
+int rango_mpi() { return rango; }
+int procesos_mpi() { return procesos; }
+
+void enviar_datos_mpi() {
+    std::int64_t cabecera[campos_cabecera] = {1, N, size_s, leidas};
+    difundir_cabecera(cabecera);
+    MPI_Bcast(S, size_s, MPI_INT, 0, MPI_COMM_WORLD);
+    difundir_floats(If, static_cast<std::size_t>(leidas) * 3 * static_cast<std::size_t>(N));
+    conocer_hilos(hilos_reservados());
+}
+
+void cancelar_datos_mpi() {
+    std::int64_t cabecera[campos_cabecera] = {0, 0, 0, 0};
+    difundir_cabecera(cabecera);
+}
+
+bool recibir_datos_mpi(int hilos) {
+    std::int64_t cabecera[campos_cabecera] = {};
+    difundir_cabecera(cabecera);
+    if (cabecera[0] == 0) return false;
+    N = static_cast<int>(cabecera[1]);
+    size_s = static_cast<int>(cabecera[2]);
+    max = static_cast<int>(cabecera[3]);
+    reservar_estado(hilos);
+    MPI_Bcast(S, size_s, MPI_INT, 0, MPI_COMM_WORLD);
+    leidas = max;
+    difundir_floats(If, static_cast<std::size_t>(leidas) * 3 * static_cast<std::size_t>(N));
+    conocer_hilos(hilos_reservados());
+    return true;
+}

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# anillos-mpi on R ranks with 1 to 3 threads each writes the same distance list, detail
+# report and standard output, byte for byte, as anillos on one thread.
+#
+# Usage: mpi_igual.sh ANILLOS ANILLOS_MPI RANKS START_POSITIONS DATA_FILE
+#        mpi_igual.sh ANILLOS ANILLOS_MPI RANKS START_POSITIONS GENERATOR COUNT SEED
+set -euo pipefail
+anillos=$1 anillos_mpi=$2 rangos=$3 inicios=$4 datos=$5
+export OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 OMPI_MCA_rmaps_base_oversubscribe=1
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+cd "$tmp"
+if [ $# -eq 7 ]; then  # a random set, the same for every rank count
+  "$5" "$6" "$7" > azar.txt
+  datos=$tmp/azar.txt
+fi
+respuestas() {  # $1 base name
+  printf '6\n100000\n%d\n%s\n%s\n%s\n\n' "$(wc -w <<<"$inicios")" "$inicios" "$datos" "$1"
+}
+respuestas uno | OMP_NUM_THREADS=1 "$anillos" > uno.consola
+fallos=0
+for hilos in 1 2 3; do
+  base="r${rangos}h${hilos}"
+  estado=0
+  respuestas "$base" | OMP_NUM_THREADS=$hilos mpirun --bind-to none -np "$rangos" "$anillos_mpi" > "$base.consola" || estado=$?
+  if [ "$estado" -ne 0 ]; then
+    echo "$base: mpirun ended with status $estado" >&2
+    fallos=1
+    continue
+  fi
+  for f in .txt _detalle.txt .consola; do
+    cmp "uno$f" "$base$f" || fallos=1
+  done
+done
+[ "$fallos" -eq 0 ] && echo "$rangos ranks x 1..3 threads: the same bytes as one thread ($(wc -l < uno.txt) pairs)"
+exit "$fallos"
