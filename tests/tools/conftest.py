@@ -30,19 +30,22 @@ def fraccionarias(celda, cartesianas):
 
 def texto_cif(nombre, celda, operaciones, atomos, etiqueta_ops="_space_group_symop_operation_xyz",
               extra=""):
-    """A small CIF. atomos: (label, element, (x, y, z)[, occupancy, disorder group])."""
+    """A small CIF. atomos: (label, element, (x, y, z)[, occupancy, disorder group[,
+    disorder assembly]]); operaciones None: no list (the symmetry comes from extra)."""
     lineas = ["data_" + nombre, extra]
     for tag, valor in zip(("_cell_length_a", "_cell_length_b", "_cell_length_c",
                            "_cell_angle_alpha", "_cell_angle_beta", "_cell_angle_gamma"), celda):
         lineas.append("%s %s" % (tag, valor))
-    lineas += ["loop_", etiqueta_ops] + ["'%s'" % op for op in operaciones]
+    if operaciones is not None:
+        lineas += ["loop_", etiqueta_ops] + ["'%s'" % op for op in operaciones]
     lineas += ["loop_", "_atom_site_label", "_atom_site_type_symbol", "_atom_site_fract_x",
                "_atom_site_fract_y", "_atom_site_fract_z", "_atom_site_occupancy",
-               "_atom_site_disorder_group"]
+               "_atom_site_disorder_group", "_atom_site_disorder_assembly"]
     for atomo in atomos:
         etiqueta, elemento, x = atomo[:3]
-        occ, grupo = atomo[3:] if len(atomo) > 3 else (1, ".")
-        lineas.append("%s %s %.5f %.5f %.5f %s %s" % (etiqueta, elemento, *x, occ, grupo))
+        occ, grupo, ensamblaje = (tuple(atomo[3:]) + (1, ".", ".")[len(atomo) - 3:])[:3]
+        lineas.append("%s %s %.5f %.5f %.5f %s %s %s"
+                      % (etiqueta, elemento, *x, occ, grupo, ensamblaje))
     return "\n".join(lineas) + "\n"
 
 

@@ -1,11 +1,16 @@
 # anillos-cif: rings of CIF structures, completed by symmetry, written as data-file records.
 import math
+import os
 import shutil
+import subprocess
+import sys
+from pathlib import Path
 
 import numpy as np
 import pytest
 
-from conftest import DATOS, RAIZ, enlaces, fraccionarias, ortogonal, registro, texto_cif
+from conftest import (DATOS, HERRAMIENTAS, RAIZ, enlaces, fraccionarias, ortogonal, registro,
+                      texto_cif)
 
 
 def giro(alfa, beta):
@@ -159,6 +164,10 @@ SIN_CELDA = "\n".join(l for l in benceno().splitlines() if not l.startswith("_ce
     ("data_x\n_cell_length_a 5\n", "sin posiciones atomicas"),
     (benceno(ocupacion=(0.5, ".")), "ocupacion parcial (0.5) del atomo C3"),
     (benceno(ocupacion=(0.5, -1)), "desorden sobre un elemento de simetria"),
+    (benceno().replace("_cell_angle_alpha 90.0", "_cell_angle_alpha 150.0")
+     .replace("_cell_angle_gamma 90.0", "_cell_angle_gamma 150.0"),
+     "celda imposible: los angulos 150, 100 y 150 no cierran una celda"),
+    (benceno().replace("\nC5 ", "\nC4 "), "etiqueta de atomo repetida: C4"),
 ])
 def test_archivos_inservibles_se_omiten_con_su_motivo(tmp_path, ejecutar, texto, motivo):
     malo = escribir(tmp_path, "malo.cif", texto)
@@ -184,3 +193,176 @@ def test_estructura_publicada_reproduce_el_ejemplo(tmp_path, ejecutar):
     assert r.returncode == 0, r.stderr
     ejemplo = (RAIZ / "examples" / "anillos6.txt").read_text().splitlines()
     assert r.stdout.splitlines() == [l for l in ejemplo if l.startswith("COD7200842_")]
+
+
+CELDA_P1 = (10.0, 11.0, 12.0, 90.0, 90.0, 90.0)
+
+
+def silla_en(celda, centro, prefijo, rotacion=None):
+    """The six atoms of a chair at a fractional centre, labelled prefijo1 to prefijo6."""
+    x = colocar(celda, centro, silla(), giro(0.4, 0.9) if rotacion is None else rotacion)
+    return [("%s%d" % (prefijo, k + 1), "C", x[k]) for k in range(6)]
+
+
+@pytest.mark.parametrize("cambiar, motivo", [
+    # a second site 0.60 A from C3, both with full occupancy (as in the high-temperature
+    # caffeine phase, disordered about a three-fold axis)
+    (lambda atomos, celda: atomos + [("C7", "C", atomos[2][2] + np.array([0.06, 0, 0]))],
+     "atomos superpuestos C3 y C7, a 0.60 A"),
+    # C1 0.3 A from an inversion centre: its image lands 0.6 A away
+    (lambda atomos, celda: atomos + [("O9", "O", np.array([0.5, 0.5, 0.5]) +
+                                      fraccionarias(celda, [[0.3, 0, 0]])[0])],
+     "la simetria superpone el atomo O9 a su imagen, a 0.60 A"),
+])
+def test_sitios_superpuestos_se_rechazan(tmp_path, ejecutar, cambiar, motivo):
+    atomos = cambiar(silla_en(CELDA_P1, (0.2, 0.3, 0.25), "C"), CELDA_P1)
+    ruta = escribir(tmp_path, "sup.cif", texto_cif("sup", CELDA_P1, ["x,y,z", "-x,-y,-z"], atomos))
+    r = ejecutar("anillos-cif", ruta)
+    assert r.returncode == 1 and r.stdout == ""
+    assert "se omite %s: %s" % (ruta, motivo) in r.stderr
+
+
+# Rhombohedral axes: a = b = c, alpha = beta = gamma, the three-fold axis along [111].
+CELDA_R = (6.0, 6.0, 6.0, 75.0, 75.0, 75.0)
+
+
+def silla_sobre_eje_ternario():
+    """A chair on the -3 site at the origin of R-3: one atom of the asymmetric unit."""
+    eje = ortogonal(CELDA_R) @ np.ones(3)
+    eje /= np.linalg.norm(eje)
+    # a rotation that takes z to the three-fold axis
+    v = np.cross([0, 0, 1.0], eje)
+    s, c = np.linalg.norm(v), eje[2]
+    k = np.array([[0, -v[2], v[1]], [v[2], 0, -v[0]], [-v[1], v[0], 0]]) / s
+    rot = np.eye(3) + s * k + (1 - c) * k @ k
+    return fraccionarias(CELDA_R, silla() @ rot.T)
+
+
+HEXAGONALES = ["x,y,z", "-y,x-y,z", "-x+y,-x,z", "-x,-y,-z", "y,-x+y,-z", "x-y,x,-z"]
+
+
+@pytest.mark.parametrize("simetria, extra, resultado", [
+    # the symbol alone: the cell angles choose the rhombohedral setting
+    (None, "_symmetry_space_group_name_H-M 'R -3'", "rh_C1-C1^i-C1^ii-C1^iii-C1^iv-C1^v"),
+    (None, "_space_group_name_H-M_alt 'R -3'", "rh_C1-C1^i-C1^ii-C1^iii-C1^iv-C1^v"),
+    # operations of the hexagonal setting on rhombohedral axes are no symmetry of the cell
+    (HEXAGONALES, "", "la operacion -y,x-y,z no es una simetria de la celda"),
+])
+def test_celda_romboedrica(tmp_path, ejecutar, simetria, extra, resultado):
+    x = silla_sobre_eje_ternario()
+    ruta = escribir(tmp_path, "rh.cif", texto_cif("rh", CELDA_R, simetria, [("C1", "C", x[0])],
+                                                  extra=extra))
+    r = ejecutar("anillos-cif", ruta)
+    if resultado.startswith("rh_"):
+        assert r.returncode == 0, r.stderr
+        lineas = r.stdout.splitlines()
+        assert len(lineas) == 1
+        nombre, celda, y = registro(lineas[0], 6)
+        assert nombre.split("_")[:2] == ["rh", "C1-C1^i-C1^ii-C1^iii-C1^iv-C1^v"]
+        np.testing.assert_allclose(enlaces(celda, y), 1.53, atol=2e-4)
+    else:
+        assert r.returncode == 1 and resultado in r.stderr
+
+
+def dos_sitios_desordenados(ocupaciones, ensamblajes=(".", ".")):
+    """Two chairs far apart, each with its C4 disordered over two positions: PART 1/2 on the
+    first ring, PART 3/4 on the second (SHELXL style, without assembly labels)."""
+    celda = (20.0, 20.0, 20.0, 90.0, 90.0, 90.0)
+    atomos = []
+    for anillo, (centro, prefijo, grupos) in enumerate([((0.25, 0.25, 0.25), "C", (1, 2)),
+                                                         ((0.70, 0.70, 0.70), "C1", (3, 4))]):
+        sitios = silla_en(celda, centro, prefijo)
+        # C4 flipped 0.8 A along the ring normal: an envelope
+        otro = sitios[3][2] + fraccionarias(celda, [giro(0.4, 0.9) @ [0, 0, 0.8]])[0]
+        mayor, menor = ocupaciones[anillo]
+        e = ensamblajes[anillo]
+        atomos += sitios[:3] + [(sitios[3][0] + "A", "C", sitios[3][2], mayor, grupos[0], e),
+                                (sitios[3][0] + "B", "C", otro, menor, grupos[1], e)] + sitios[4:]
+    return texto_cif("dis2", celda, ["x,y,z"], atomos)
+
+
+@pytest.mark.parametrize("ocupaciones, ensamblajes, nombres", [
+    (((0.7, 0.3), (0.8, 0.2)), (".", "."), ["C1-C2-C3-C4A-C5-C6", "C11-C12-C13-C14A-C15-C16"]),
+    (((0.4, 0.6), (0.8, 0.2)), (".", "."), ["C1-C2-C3-C4B-C5-C6", "C11-C12-C13-C14A-C15-C16"]),
+    (((0.4, 0.6), (0.3, 0.7)), ("A", "B"), ["C1-C2-C3-C4B-C5-C6", "C11-C12-C13-C14B-C15-C16"]),
+])
+def test_cada_sitio_desordenado_se_resuelve_por_separado(tmp_path, ejecutar, ocupaciones,
+                                                         ensamblajes, nombres):
+    ruta = escribir(tmp_path, "dis2.cif", dos_sitios_desordenados(ocupaciones, ensamblajes))
+    r = ejecutar("anillos-cif", ruta)
+    assert r.returncode == 0, r.stderr
+    assert sorted(registro(l, 6)[0] for l in r.stdout.splitlines()) == \
+        sorted("dis2_" + n for n in nombres)
+    assert r.stderr.count("desorden resuelto") == 2
+
+
+def test_nombres_unicos(tmp_path, ejecutar):
+    # two papers, each with a block data_I; and the same file given twice
+    for carpeta in ("articulo1", "articulo2"):
+        (tmp_path / carpeta).mkdir()
+        escribir(tmp_path / carpeta, carpeta + ".cif", ciclohexano_en_centro_de_inversion()
+                 .replace("data_chx", "data_I"))
+    r = ejecutar("anillos-cif", "articulo1/articulo1.cif", "articulo2/articulo2.cif",
+                 "articulo1/articulo1.cif", cwd=tmp_path)
+    assert r.returncode == 0, r.stderr
+    nombres = [registro(l, 6)[0] for l in r.stdout.splitlines()]
+    assert nombres == ["articulo1_I_C1-C2-C3-C1^i-C2^i-C3^i",
+                       "articulo2_I_C1-C2-C3-C1^i-C2^i-C3^i",
+                       "articulo1_I#2_C1-C2-C3-C1^i-C2^i-C3^i"]
+    assert "el nombre articulo1_I ya es de articulo1/articulo1.cif" in r.stderr
+
+
+def test_la_salida_existente_no_se_sobrescribe_sin_force(tmp_path, ejecutar):
+    ruta = escribir(tmp_path, "chx.cif", ciclohexano_en_centro_de_inversion())
+    salida = escribir(tmp_path, "anillos.txt", "anterior\n")
+    r = ejecutar("anillos-cif", ruta, "--output", salida)
+    assert r.returncode == 1 and "ya existe; no se sobrescribe (use --force)" in r.stderr
+    assert salida.read_text() == "anterior\n"
+    r = ejecutar("anillos-cif", ruta, "--output", salida, "--force")
+    assert r.returncode == 0 and salida.read_text().startswith("chx_C1-C2-C3")
+
+
+@pytest.mark.parametrize("opciones, mensaje", [
+    (["--size", "seis"], "el tamano del anillo es un entero: 'seis'"),
+    (["--tolerance", "mucha"], "la tolerancia es un numero: 'mucha'"),
+])
+def test_opciones_malas_se_explican(tmp_path, ejecutar, opciones, mensaje):
+    r = ejecutar("anillos-cif", "x.cif", *opciones)
+    assert r.returncode == 2 and mensaje in r.stderr and "invalid" not in r.stderr
+
+
+def test_tuberia_cerrada_acaba_sin_traza(tmp_path):
+    ruta = escribir(tmp_path, "chx.cif", ciclohexano_en_centro_de_inversion())
+    proceso = subprocess.Popen([sys.executable, str(HERRAMIENTAS / "anillos-cif"), str(ruta)],
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    proceso.stdout.close()      # the reader has gone before the first record is written
+    error = proceso.stderr.read().decode()
+    proceso.wait(timeout=60)
+    assert "Traceback" not in error
+
+
+# Test files that Debian's crystallography packages ship; each case is skipped without them.
+PYOBJCRYST = Path("/usr/lib/python3/dist-packages/pyobjcryst/tests/testdata")
+AVOGADRO = Path("/usr/share/avogadro2/crystals")
+
+
+@pytest.mark.parametrize("ruta, anillos, mensaje", [
+    # high-temperature caffeine: disordered about the three-fold axis, all occupancies 1
+    (PYOBJCRYST / "caffeine.cif", 0, "atomos superpuestos"),
+    # paracetamol: one benzene ring
+    (PYOBJCRYST / "paracetamol.cif", 1, "1 estructuras leidas, 0 omitidas, 1 anillos"),
+    # magnesite on rhombohedral axes with only 'R -3 c': the origin of the file is not that
+    # of the symbol, and its carbon would get six oxygens at 1.13 A
+    (AVOGADRO / "carbonates" / "MgCO3-Magnesite.cif", 0, "el atomo C tiene 6 vecinos enlazados"),
+    # lonsdaleite: one site, a chair and a boat of the same labels
+    (AVOGADRO / "elements" / "C-Lonsdaleite.cif", 2, "1 estructuras leidas, 0 omitidas, 2 anillos"),
+])
+def test_archivos_de_debian(ejecutar, ruta, anillos, mensaje):
+    if not ruta.exists():
+        pytest.skip("%s no esta instalado" % ruta)
+    r = ejecutar("anillos-cif", ruta)
+    registros = [registro(l, 6) for l in r.stdout.splitlines()]
+    assert len(registros) == anillos and mensaje in r.stderr
+    assert len({nombre for nombre, _, _ in registros}) == anillos
+    for _, celda, x in registros:
+        assert np.all((enlaces(celda, x) > 1.3) & (enlaces(celda, x) < 1.6))

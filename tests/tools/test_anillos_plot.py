@@ -1,7 +1,14 @@
 # anillos-plot: clusters of rings from a distance list and its detail report, and the picture.
 import csv
+import math
+import re
+import subprocess
+import sys
 
+import numpy as np
 import pytest
+
+from conftest import DATOS, HERRAMIENTAS, RAIZ
 
 # Two groups of three rings, interleaved in the file: {0, 2, 4} and {1, 3, 5}. Within a group
 # the distances are 0.02 to 0.05, between groups 0.80 to 0.90. The medoids are ring 0 (sums
@@ -107,3 +114,154 @@ def test_la_imagen_se_escribe(tmp_path, ejecutar, imagen, cabecera):
     assert contenido.startswith(cabecera) and len(contenido) > 1000
     if imagen.endswith(".svg"):
         assert b"anillo a 1 [" in contenido    # the names label the matrix
+
+
+def anillo_plegado(N, q, fases=None, radio=1.4):
+    """Cartesian ring with the given puckering: atoms on a regular N-gon, numbered clockwise
+    seen from +z so that the mean-plane normal R' x R'' is +z, lifted by
+    z_j = sqrt(2/N) sum_m q_m cos(phi_m + 2 pi m j / N) (+ sqrt(1/N) q_{N/2} (-1)^j)."""
+    fases = fases or {}
+    j = np.arange(N)
+    z = np.zeros(N)
+    for m, qm in q.items():
+        if 2 * m == N:
+            z += qm * np.cos(math.pi * j) / math.sqrt(N)
+        else:
+            z += math.sqrt(2 / N) * qm * np.cos(math.radians(fases[m]) + 2 * math.pi * m * j / N)
+    angulo = -2 * math.pi * j / N
+    return np.column_stack([radio * np.cos(angulo), radio * np.sin(angulo), z])
+
+
+def correr_con_datos(tmp_path, ejecutar, anillos):
+    """Data file, distance list and report for rings [(name, Cartesian coordinates)] in a
+    cubic cell of 10 A; returns the CSV rows and the finished process."""
+    nombres = [nombre for nombre, _ in anillos]
+    datos = tmp_path / "anillos.txt"
+    datos.write_text("".join(
+        nombre + ";10.00000;10.00000;10.00000;90.00000;90.00000;90.00000;"
+        + ";".join("%.5f" % v for v in (x / 10.0 + 0.5).ravel()) + "\n" for nombre, x in anillos))
+    lista, informe = escribir_resultados(tmp_path, nombres, lambda i, j: 0.01 * (i + j + 1))
+    tabla = tmp_path / "grupos.csv"
+    r = ejecutar("anillos-plot", lista, informe, "--data", datos, "--clusters", tabla,
+                 "--cutoff", "0")
+    assert r.returncode == 0, r.stderr
+    with open(tabla, newline="") as archivo:
+        return list(csv.DictReader(archivo)), r
+
+
+# Six-rings at known Cremer-Pople coordinates: q2, phi2 and q3 in, Q, theta, phi and the name out.
+SEIS = [
+    ("silla", {3: 0.60}, {}, 0.60, 0.0, None),
+    ("silla invertida", {3: -0.60}, {}, 0.60, 180.0, None),
+    ("plano", {3: 0.0}, {}, 0.0, None, None),
+    ("bote", {2: 0.60, 3: 0.0}, {2: 120.0}, 0.60, 90.0, 120.0),
+    ("bote torcido", {2: 0.60, 3: 0.0}, {2: 210.0}, 0.60, 90.0, 210.0),
+    ("sobre", {2: 0.50 * math.sin(math.radians(54.7)), 3: 0.50 * math.cos(math.radians(54.7))},
+     {2: 60.0}, 0.50, 54.7, 60.0),
+    ("semisilla", {2: 0.50 * math.sin(math.radians(129.2)), 3: 0.50 * math.cos(math.radians(129.2))},
+     {2: 270.0}, 0.50, 129.2, 270.0),
+]
+
+
+def test_plegamiento_de_anillos_de_seis(tmp_path, ejecutar):
+    anillos = [(nombre.replace(" ", "_"), anillo_plegado(6, q, f)) for nombre, q, f, *_ in SEIS]
+    filas, _ = correr_con_datos(tmp_path, ejecutar, anillos)
+    assert list(filas[0]) == ["nombre", "grupo", "conformacion", "Q", "theta", "phi"]
+    for fila, (nombre, _, _, Q, theta, phi) in zip(filas, SEIS):
+        assert fila["conformacion"] == nombre.replace(" invertida", "")
+        assert float(fila["Q"]) == pytest.approx(Q, abs=1e-4)
+        if theta is not None:
+            assert float(fila["theta"]) == pytest.approx(theta, abs=0.02)
+        if phi is not None:
+            assert float(fila["phi"]) == pytest.approx(phi, abs=0.02)
+
+
+@pytest.mark.parametrize("N, q, fases, conformacion, columnas, valores", [
+    (5, {2: 0.40}, {2: 144.0}, "sobre", ["q2", "phi2"], [0.40, 144.0]),
+    (5, {2: 0.40}, {2: 18.0}, "torcido", ["q2", "phi2"], [0.40, 18.0]),
+    (5, {2: 0.02}, {2: 18.0}, "plano", ["q2", "phi2"], [0.02, 18.0]),
+    (4, {2: 0.30}, {}, "plegado", ["Q"], [0.30]),
+    (7, {2: 0.30, 3: 0.40}, {2: 100.0, 3: 200.0}, "plegado",
+     ["Q", "q2", "phi2", "q3", "phi3"], [0.50, 0.30, 100.0, 0.40, 200.0]),
+])
+def test_plegamiento_de_otros_tamanos(tmp_path, ejecutar, N, q, fases, conformacion, columnas,
+                                       valores):
+    x = anillo_plegado(N, q, fases)
+    filas, _ = correr_con_datos(tmp_path, ejecutar, [("a", x), ("b", x)])
+    assert list(filas[0])[2:] == ["conformacion"] + columnas
+    assert filas[0]["conformacion"] == conformacion
+    np.testing.assert_allclose([float(filas[0][c]) for c in columnas], valores, atol=0.02)
+
+
+# The conformations of examples/SOURCES.md in the tool's words.
+NOMBRE = {"chair": "silla", "planar": "plano", "half-chair": "semisilla", "envelope": "sobre",
+          "boat": "bote", "twist-boat": "bote torcido"}
+
+
+def tabla_del_ejemplo():
+    tabla = {}
+    for linea in (RAIZ / "examples" / "SOURCES.md").read_text().splitlines():
+        m = re.match(r"\| \d+ \| `([^`]+)` \| ([a-z-]+) \| ([\d.]+) \| (\d+) \|", linea)
+        if m:
+            tabla[m.group(1)] = (NOMBRE[m.group(2)], float(m.group(3)), float(m.group(4)))
+    return tabla
+
+
+def test_el_ejemplo_se_agrupa_por_conformaciones(tmp_path, ejecutar):
+    tabla = tabla_del_ejemplo()
+    csv_ = tmp_path / "grupos.csv"
+    r = ejecutar("anillos-plot", DATOS / "ejemplo6.txt", DATOS / "ejemplo6_detalle.txt",
+                 "--data", RAIZ / "examples" / "anillos6.txt", "--cutoff", "0.05",
+                 "--clusters", csv_, "--output", tmp_path / "grupos.svg")
+    assert r.returncode == 0, r.stderr
+    with open(csv_, newline="") as archivo:
+        filas = list(csv.DictReader(archivo))
+    assert len(filas) == len(tabla) == 27
+    for fila in filas:
+        forma, Q, theta = tabla[fila["nombre"]]
+        assert fila["conformacion"] == forma, fila
+        assert float(fila["Q"]) == pytest.approx(Q, abs=0.006)
+        assert float(fila["theta"]) == pytest.approx(theta, abs=0.5)
+    # every cluster is named after its medoid, and that is the conformation of the table
+    resumen = re.findall(r"grupo (\d+): (\d+) anillos, representante (\S+), (.+)", r.stdout)
+    assert len(resumen) == 8
+    for _, _, representante, forma in resumen:
+        assert forma == tabla[representante][0]
+    assert sorted({forma for *_, forma in resumen}) == sorted(NOMBRE.values())
+    imagen = (tmp_path / "grupos.svg").read_text()
+    assert "grupo 6: bote torcido (3)" in imagen
+    # the grey of matplotlib's seventh colour is not used for a cluster
+    assert "#7f7f7f" not in imagen
+
+
+def test_datos_que_no_son_los_del_informe(tmp_path, ejecutar):
+    lista, informe = escribir_resultados(tmp_path, NOMBRES, distancia)
+    datos = tmp_path / "anillos.txt"
+    datos.write_text("".join(n + ";10;10;10;90;90;90" + ";0.1" * 18 + "\n" for n in NOMBRES[:5]))
+    r = ejecutar("anillos-plot", lista, informe, "--data", datos)
+    assert r.returncode == 1
+    assert "sus 5 anillos no son los 6 del informe" in r.stderr
+
+
+def test_salidas_existentes_y_opciones(tmp_path, ejecutar):
+    lista, informe = escribir_resultados(tmp_path, NOMBRES, distancia)
+    tabla = tmp_path / "grupos.csv"
+    tabla.write_text("anterior\n")
+    r = ejecutar("anillos-plot", lista, informe, "--clusters", tabla)
+    assert r.returncode == 1 and "ya existe; no se sobrescribe (use --force)" in r.stderr
+    assert tabla.read_text() == "anterior\n"
+    r = ejecutar("anillos-plot", lista, informe, "--clusters", tabla, "--force")
+    assert r.returncode == 0 and tabla.read_text().startswith("nombre,grupo\n")
+    r = ejecutar("anillos-plot", lista, informe, "--cutoff", "poco")
+    assert r.returncode == 2 and "el corte es un numero: 'poco'" in r.stderr
+    assert "corte_valido" not in r.stderr
+
+
+def test_tuberia_cerrada_acaba_sin_traza(tmp_path):
+    lista, informe = escribir_resultados(tmp_path, NOMBRES, distancia)
+    proceso = subprocess.Popen([sys.executable, str(HERRAMIENTAS / "anillos-plot"), str(lista),
+                                str(informe)], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    proceso.stdout.close()      # as "| head" does once it has read enough
+    error = proceso.stderr.read().decode()
+    proceso.wait(timeout=60)
+    assert "Traceback" not in error
