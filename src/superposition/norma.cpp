@@ -17,7 +17,7 @@ float norma(const float* A, const float* B) {
             const double cuadrado = std::pow(static_cast<double>(diferencia), 2.0);
             suma_atomo = static_cast<extendido>(suma_atomo) + static_cast<extendido>(cuadrado);
         }
-        const double distancia = std::pow(static_cast<double>(suma_atomo), 0.5);
+        const double distancia = std::sqrt(static_cast<double>(suma_atomo));
         total = static_cast<extendido>(total) + static_cast<extendido>(distancia);
     }
     // The mean of the distances, not their root mean square.
