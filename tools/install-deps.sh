@@ -2,5 +2,5 @@
 # Installs the Debian packages that building and testing anillos need, when one is missing.
 set -euo pipefail
 cd "$(dirname "$0")"
-./install-debian-packages.sh g++ cmake ninja-build libgtest-dev libbenchmark-dev
+./install-debian-packages.sh g++ cmake ninja-build libgtest-dev libbenchmark-dev libsleef-dev
 ./install-python-deps.sh
