@@ -14,6 +14,7 @@ struct OpcionesEjecucion {
     long limite_archivo = -1;  // RLIMIT_FSIZE in bytes for the child, -1 for none
     int segundos = 120;        // killed after this long
     std::string omp_hilos;     // OMP_NUM_THREADS for the child, empty to leave as is
+    std::string escalar;       // ANILLOS_ESCALAR for the child, empty to leave as is
     std::string interrumpir_tras;  // when standard output shows this text, the child gets SIGINT
     bool como_nadie = false;   // when run as root, the child runs as the unprivileged user 65534
 };
