@@ -26,6 +26,7 @@ constexpr int ancho_maximo = 4;  // the widest lanes; columns are padded to a mu
 // The search state of this thread, grown to the largest pair seen.
 struct Conjunto {
     std::vector<BusquedaBrent> busquedas;  // one per condition, in condition order
+    std::vector<float> reflejados;         // the second ring under (v, a, b) at 3*N*(4v + 2a + b)
     std::vector<float> bloques;            // condition c's candidate at 3*N*c
     std::vector<double> columnas;          // the candidates of the running searches, in lanes
     std::vector<int> condicion;            // the condition whose search runs in column p
@@ -77,10 +78,26 @@ float distancia_d_conjunta(const float* first, const float* second) {
     for (std::size_t e = 0; e < bloque; ++e) cj.primero[e] = first[e];
 
     // Condition c: start position S[c / 8], then v, a, b as the bits of c % 8, b fastest.
+    // cambio builds the eight reversed, mirrored and turned-over blocks once; each start
+    // position then picks their rows from atom s - 1 on. For a finite block that is what
+    // cambio's shift product gives: every row is one exact term added to +0, so a -0
+    // becomes +0 and every other value stays.
+    cj.reflejados.resize(8 * bloque);
+    for (int vab = 0; vab < 8 && vab < condiciones; ++vab) {
+        cambio(0, (vab >> 2) & 1, (vab >> 1) & 1, vab & 1, second, If2cond);
+        for (std::size_t e = 0; e < bloque; ++e) cj.reflejados[bloque * static_cast<std::size_t>(vab) + e] = If2cond[e];
+    }
     for (int c = 0; c < condiciones; ++c) {
-        cambio(S[c / 8] - 1, (c >> 2) & 1, (c >> 1) & 1, c & 1, second, If2cond);
+        const float* const origen = cj.reflejados.data() + bloque * static_cast<std::size_t>(c % 8);
         float* const destino = cj.bloques.data() + bloque * static_cast<std::size_t>(c);
-        for (std::size_t e = 0; e < bloque; ++e) destino[e] = If2cond[e];
+        const std::size_t u = static_cast<std::size_t>(S[c / 8] - 1);
+        if (u == 0) {
+            for (std::size_t e = 0; e < bloque; ++e) destino[e] = origen[e];
+        } else {
+            const std::size_t n = static_cast<std::size_t>(N);
+            for (std::size_t m = 0; m < n; ++m)
+                for (std::size_t q = 0; q < 3; ++q) destino[3 * m + q] = origen[3 * ((m + u) % n) + q] + 0.0f;
+        }
         iniciar_brent(&cj.busquedas[static_cast<std::size_t>(c)], abajo, inicio, arriba, tolerancia);
     }
     // Columns past the conditions are padding: they repeat condition 0 and are never read back.

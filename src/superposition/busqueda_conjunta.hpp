@@ -4,7 +4,7 @@
 #include <cstdint>
 
 // The same result, best-match record and minimiser messages as distancia_d on the scalar
-// path, bit for bit: every condition's candidate is built by cambio, every search is the
+// path, bit for bit: every condition's candidate is cambio's, every search is the
 // same Brent search, and at each step the objective of every search still running is
 // computed in the lanes of `carriles_en_uso()` (all of them on the x87 path when that is
 // `escalar`). A pair with a coordinate outside the range of the lane kernels is computed

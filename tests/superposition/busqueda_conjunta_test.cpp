@@ -120,7 +120,7 @@ TEST_F(BusquedaConjunta, RandomRingsGiveTheScalarResults) {
 
 // Identical rings, mirror images, planar rings (z exactly 0, so the mirror ties with the
 // original at every start), a regular hexagon (ties at every start and direction), rings
-// one float step apart, exact zero coordinates, and a block the kernels do not take (a
+// one float step apart, exact zero coordinates of both signs, and a block the kernels do not take (a
 // tiny coordinate), which goes to the scalar path whole.
 TEST_F(BusquedaConjunta, TiesAndNearTiesKeepTheScalarRecord) {
     std::mt19937 azar(15);
@@ -134,7 +134,7 @@ TEST_F(BusquedaConjunta, TiesAndNearTiesKeepTheScalarRecord) {
         for (double c : {std::cos(t), std::sin(t), 0.0}) hexagono.push_back(static_cast<float>(c));
     }
     vecino[4] = std::nextafter(P[4], 2.0f);
-    ceros[0] = 0.0f, ceros[4] = 0.0f, ceros[8] = 0.0f;
+    ceros[0] = 0.0f, ceros[4] = -0.0f, ceros[8] = 0.0f, ceros[9] = -0.0f;
     diminuto[5] = 1e-12f;
     Bloque plano_girado = plano;  // the planar ring renumbered from atom 3
     for (int a = 0; a < 6; ++a)
