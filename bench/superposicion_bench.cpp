@@ -1,5 +1,5 @@
-// Cost of the superposition search: one objective evaluation, one angle search, one pair,
-// and the floor set by the library calls that one evaluation cannot avoid.
+// Cost of the superposition search: one objective evaluation, one angle search, one pair on
+// the scalar path and in lockstep lanes, and the floor set by the library calls.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -9,10 +9,16 @@
 #include "superposition/matrices.hpp"
 #include "state/estado.hpp"
 #include "superposition/brent.hpp"
+#include "superposition/busqueda_conjunta.hpp"
 #include "superposition/cambio.hpp"
+#include "superposition/carriles.hpp"
 #include "superposition/distancia_d.hpp"
 #include "superposition/giro.hpp"
 #include "state/precision.hpp"
+#include "superposition/objetivo_carriles.hpp"
+
+// In sincos_sleef_avx2.cpp: `veces` calls of SLEEF's sincos on four angles.
+double sincos_sleef_avx2_repetido(int veces);
 
 namespace {
 
@@ -97,13 +103,69 @@ void BM_busqueda_angulo(benchmark::State& estado) {
 }
 BENCHMARK(BM_busqueda_angulo);
 
-void BM_par(benchmark::State& estado) {
+// One pair at 1 and 6 start positions, one core: the scalar path, then the lockstep
+// searches in SSE2 and (where the processor has it) AVX2 lanes. items/s are pairs per second.
+void BM_par_escalar(benchmark::State& estado) {
     Preparacion& p = preparacion();
     p.usar_inicios(static_cast<int>(estado.range(0)));
-    for (auto _ : estado) benchmark::DoNotOptimize(distancia_d(p.primero.data(), p.segundo.data()));
+    for (auto _ : estado) benchmark::DoNotOptimize(distancia_d_escalar(p.primero.data(), p.segundo.data()));
     estado.SetItemsProcessed(static_cast<std::int64_t>(estado.iterations()));
 }
-BENCHMARK(BM_par)->Arg(1)->Arg(6);
+BENCHMARK(BM_par_escalar)->Arg(1)->Arg(6);
+
+void BM_par_carriles(benchmark::State& estado) {
+    Preparacion& p = preparacion();
+    p.usar_inicios(static_cast<int>(estado.range(0)));
+    const Carriles antes = carriles_en_uso();
+    const Carriles carriles = estado.range(1) == 4 ? Carriles::avx2 : Carriles::sse2;
+    usar_carriles(carriles);
+    if (carriles_en_uso() != carriles) {
+        estado.SkipWithError("este procesador no tiene AVX2 y FMA");
+        usar_carriles(antes);
+        return;
+    }
+    const CuentaCarriles al_principio = cuenta_carriles();
+    for (auto _ : estado) benchmark::DoNotOptimize(distancia_d_conjunta(p.primero.data(), p.segundo.data()));
+    const CuentaCarriles al_final = cuenta_carriles();
+    estado.SetItemsProcessed(static_cast<std::int64_t>(estado.iterations()));
+    // Objective values per pair and, of them, those recomputed on the x87 path.
+    const double pares = static_cast<double>(estado.iterations());
+    estado.counters["evaluaciones"] = static_cast<double>(al_final.evaluaciones - al_principio.evaluaciones) / pares;
+    estado.counters["recalculadas"] = static_cast<double>(al_final.recalculadas - al_principio.recalculadas) / pares;
+    estado.counters["ns_por_evaluacion"] = benchmark::Counter(
+        static_cast<double>(al_final.evaluaciones - al_principio.evaluaciones),
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    usar_carriles(antes);
+}
+BENCHMARK(BM_par_carriles)->ArgNames({"inicios", "carriles"})->Args({1, 2})->Args({6, 2})->Args({1, 4})->Args({6, 4});
+
+// The lane kernel alone: 48 objective values (the searches of one pair at six starts) per
+// call; items/s are objective values per second.
+void BM_objetivo_carriles(benchmark::State& estado) {
+    Preparacion& p = preparacion();
+    const bool avx2 = estado.range(0) == 4;
+    if (avx2 && carriles_del_procesador() != Carriles::avx2) {
+        estado.SkipWithError("este procesador no tiene AVX2 y FMA");
+        return;
+    }
+    constexpr int columnas = 48;
+    std::vector<double> primero(p.primero.begin(), p.primero.end()), candidatos(18 * columnas);
+    std::vector<float> angulos(columnas), valores(columnas);
+    std::vector<unsigned char> dudosos(columnas);
+    for (int c = 0; c < columnas; ++c) {
+        cambio(c / 8, (c >> 2) & 1, (c >> 1) & 1, c & 1, p.segundo.data(), If2cond);
+        for (int e = 0; e < 18; ++e) candidatos[static_cast<std::size_t>(e * columnas + c)] = If2cond[e];
+        angulos[static_cast<std::size_t>(c)] = 0.13f * static_cast<float>(c);
+    }
+    const ObjetivoCarriles kernel = avx2 ? objetivo_carriles_avx2 : objetivo_carriles_sse2;
+    for (auto _ : estado) {
+        kernel(primero.data(), candidatos.data(), columnas, angulos.data(), valores.data(), dudosos.data(), columnas, 6);
+        benchmark::DoNotOptimize(valores.data());
+        for (float& a : angulos) a += 1e-4f;
+    }
+    estado.SetItemsProcessed(static_cast<std::int64_t>(estado.iterations()) * columnas);
+}
+BENCHMARK(BM_objetivo_carriles)->ArgName("carriles")->Arg(2)->Arg(4);
 
 // The calls one evaluation for N = 6 must make: a cosine and a sine (one sincos), 18
 // squares and 6 square roots, on values that change every time.
@@ -140,6 +202,30 @@ void BM_suelo_con_pow(benchmark::State& estado) {
     }
 }
 BENCHMARK(BM_suelo_con_pow);
+
+// The library calls of the lanes: sine and cosine of one angle by glibc, and of four by
+// SLEEF in AVX2 lanes (items/s are angles per second).
+void BM_suelo_sincos_glibc(benchmark::State& estado) {
+    double x = 0.1, s = 0.0, c = 0.0;
+    for (auto _ : estado) {
+        sincos(x, &s, &c);
+        benchmark::DoNotOptimize(s);
+        benchmark::DoNotOptimize(c);
+        x += 1e-4;
+    }
+    estado.SetItemsProcessed(static_cast<std::int64_t>(estado.iterations()));
+}
+BENCHMARK(BM_suelo_sincos_glibc);
+
+void BM_suelo_sincos_sleef_avx2(benchmark::State& estado) {
+    if (carriles_del_procesador() != Carriles::avx2) {
+        estado.SkipWithError("este procesador no tiene AVX2 y FMA");
+        return;
+    }
+    for (auto _ : estado) benchmark::DoNotOptimize(sincos_sleef_avx2_repetido(256));
+    estado.SetItemsProcessed(static_cast<std::int64_t>(estado.iterations()) * 256 * 4);
+}
+BENCHMARK(BM_suelo_sincos_sleef_avx2);
 
 }  // namespace
 

@@ -3,5 +3,5 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 ./install-debian-packages.sh g++ cmake ninja-build libgtest-dev libbenchmark-dev pkg-config libmpfr-dev \
-  libopenmpi-dev openmpi-bin
+  libsleef-dev libopenmpi-dev openmpi-bin
 ./install-python-deps.sh

@@ -3,10 +3,17 @@
 
 #include "state/estado.hpp"
 #include "superposition/brent.hpp"
+#include "superposition/busqueda_conjunta.hpp"
 #include "superposition/cambio.hpp"
+#include "superposition/carriles.hpp"
 #include "superposition/giro.hpp"
 
 float distancia_d(const float* first, const float* second) {
+    if (carriles_en_uso() != Carriles::escalar) return distancia_d_conjunta(first, second);
+    return distancia_d_escalar(first, second);
+}
+
+float distancia_d_escalar(const float* first, const float* second) {
     p_If1 = first;
     dmin = 10000.0f;
     float angulo = 0.0f;

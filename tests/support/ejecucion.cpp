@@ -69,6 +69,7 @@ Ejecucion ejecutar_anillos(const fs::path& carpeta, const std::string& entrada, 
         setenv("ASAN_OPTIONS", "allocator_may_return_null=1", 1);
         if (!opciones.omp_hilos.empty()) setenv("OMP_NUM_THREADS", opciones.omp_hilos.c_str(), 1);
         if (!opciones.glibc_tunables.empty()) setenv("GLIBC_TUNABLES", opciones.glibc_tunables.c_str(), 1);
+        if (!opciones.escalar.empty()) setenv("ANILLOS_ESCALAR", opciones.escalar.c_str(), 1);
         execl(ANILLOS_EXE, ANILLOS_EXE, static_cast<char*>(nullptr));
         _exit(127);
     }

@@ -15,6 +15,7 @@ struct OpcionesEjecucion {
     int segundos = 120;        // killed after this long
     std::string omp_hilos;     // OMP_NUM_THREADS for the child, empty to leave as is
     std::string glibc_tunables;  // GLIBC_TUNABLES for the child, empty to leave as is
+    std::string escalar;       // ANILLOS_ESCALAR for the child, empty to leave as is
     std::string interrumpir_tras;  // when standard output shows this text, the child gets SIGINT
     bool como_nadie = false;   // when run as root, the child runs as the unprivileged user 65534
 };

@@ -1,0 +1,27 @@
+// Brent's minimiser as a resumable search: it names the abscissa it wants evaluated and takes the value back.
+//
+// Many searches can thus run side by side, their objective values computed together.
+// The steps, the roundings and the message at the iteration limit are those of `brent`,
+// which is itself this search driven by one objective.
+#pragma once
+
+// The working quantities of one search (single precision, as `brent` holds them).
+struct BusquedaBrent {
+    float a, b;        // ends of the interval, a <= b
+    float x, w, v;     // best, second best and third point
+    float fx, fw, fv;  // their values
+    float e, d;        // reference step and current step
+    float tol;         // relative tolerance
+    float u;           // the abscissa whose value the search waits for
+    int iteracion;     // 0 while the value of the start is awaited
+};
+
+// Starts a search between `extremo1` and `extremo2` (either order) from `inicio`:
+// the first abscissa wanted, `inicio`, is left in busqueda->u.
+void iniciar_brent(BusquedaBrent* busqueda, float extremo1, float inicio, float extremo2, float tol);
+
+// Hands over the objective's value at busqueda->u. Returns true when the search wants
+// another value (at the new busqueda->u), false when it has ended: the least value is
+// then busqueda->fx, at busqueda->x. A search that ends at the iteration limit reports
+// "Too many iterations in brent" (see aviso_brent.hpp) before it returns false.
+bool continuar_brent(BusquedaBrent* busqueda, float valor);

@@ -1,0 +1,20 @@
+// Pair superposition distance with the angle searches of all candidate conditions run in lockstep.
+#pragma once
+
+#include <cstdint>
+
+// The same result, best-match record and minimiser messages as distancia_d on the scalar
+// path, bit for bit: every condition's candidate is cambio's, every search is the
+// same Brent search, and at each step the objective of every search still running is
+// computed in the lanes of `carriles_en_uso()` (all of them on the x87 path when that is
+// `escalar`). A pair with a coordinate outside the range of the lane kernels is computed
+// on the scalar path as a whole.
+float distancia_d_conjunta(const float* first, const float* second);
+
+// How many objective values this thread has computed in lanes, and how many of them the
+// kernels could not vouch for and had recomputed on the x87 path.
+struct CuentaCarriles {
+    std::int64_t evaluaciones;
+    std::int64_t recalculadas;
+};
+CuentaCarriles cuenta_carriles();

@@ -1,0 +1,35 @@
+// The choice of lanes for the angle searches: the processor's widest, or the scalar path on request.
+#include "superposition/carriles.hpp"
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// -1 until the first call reads the environment.
+std::atomic<int> eleccion{-1};
+
+}  // namespace
+
+Carriles carriles_del_procesador() {
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) return Carriles::avx2;
+    return Carriles::sse2;  // every x86-64 processor has SSE2
+}
+
+Carriles carriles_en_uso() {
+    int e = eleccion.load(std::memory_order_relaxed);
+    if (e < 0) {
+        const char* escalar = std::getenv("ANILLOS_ESCALAR");
+        const bool forzado = escalar != nullptr && *escalar != '\0' && std::strcmp(escalar, "0") != 0;
+        e = static_cast<int>(forzado ? Carriles::escalar : carriles_del_procesador());
+        eleccion.store(e, std::memory_order_relaxed);
+    }
+    return static_cast<Carriles>(e);
+}
+
+void usar_carriles(Carriles carriles) {
+    if (carriles == Carriles::avx2 && carriles_del_procesador() != Carriles::avx2) carriles = Carriles::sse2;
+    eleccion.store(static_cast<int>(carriles), std::memory_order_relaxed);
+}

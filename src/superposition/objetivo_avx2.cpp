@@ -1,0 +1,90 @@
+// The objective in four double lanes (AVX2; this file alone is compiled with -mavx2 -mfma).
+//
+// Nothing here may be an inline function shared with other files: code built for AVX2
+// must not stand in for the same function on a processor without it.
+#include <immintrin.h>
+#include <sleef.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "superposition/objetivo_carriles.hpp"
+
+namespace {
+
+struct V {
+    static constexpr int ancho = 4;
+    using D = __m256d;
+    using Vigia = __m256i;
+
+    static D cargar(const double* p) { return _mm256_loadu_pd(p); }
+    static D uno(double x) { return _mm256_set1_pd(x); }
+    static D add(D a, D b) { return _mm256_add_pd(a, b); }
+    static D sub(D a, D b) { return _mm256_sub_pd(a, b); }
+    static D mul(D a, D b) { return _mm256_mul_pd(a, b); }
+    static D div(D a, D b) { return _mm256_div_pd(a, b); }
+    static D sqrt(D a) { return _mm256_sqrt_pd(a); }
+    static D min(D a, D b) { return _mm256_min_pd(a, b); }
+    static D neg(D a) { return _mm256_xor_pd(a, _mm256_set1_pd(-0.0)); }
+    static D angulos(const float* p) { return _mm256_cvtps_pd(_mm_loadu_ps(p)); }
+    static void seno_coseno(D g, D* s, D* c) {
+        const Sleef___m256d_2 r = Sleef_sincosd4_u10avx2(g);
+        *s = r.x;
+        *c = r.y;
+    }
+    static D a_float(D v) { return _mm256_cvtps_pd(_mm256_cvtpd_ps(v)); }
+    static void guardar(float* p, D v) { _mm_storeu_ps(p, _mm256_cvtpd_ps(v)); }
+
+    // The 29 low bits of a double are those that rounding to float drops; the midpoint has
+    // them at 2^28. The low 32-bit half of each lane keeps the least of
+    // (bits - (2^28 - 32)) as an unsigned number: 64 or less means within 32 ulps.
+    // A lane of `exento` all ones leaves the least as it is.
+    using Mascara = __m256i;
+    static Vigia vigia_inicial() { return _mm256_set1_epi32(-1); }
+    static Vigia vigilar(Vigia vigia, D v) {
+        const __m256i bajos = _mm256_and_si256(_mm256_castpd_si256(v), _mm256_set1_epi64x(0x1FFFFFFF));
+        return _mm256_min_epu32(vigia, _mm256_sub_epi32(bajos, _mm256_set1_epi64x((1 << 28) - 32)));
+    }
+    static Vigia vigilar(Vigia vigia, D v, Mascara exento) {
+        const __m256i bajos = _mm256_and_si256(_mm256_castpd_si256(v), _mm256_set1_epi64x(0x1FFFFFFF));
+        const __m256i w = _mm256_sub_epi32(bajos, _mm256_set1_epi64x((1 << 28) - 32));
+        return _mm256_min_epu32(vigia, _mm256_or_si256(w, exento));
+    }
+    // At most 26 significant bits: the 27 low bits of the significand are zero.
+    static Mascara pocas_cifras(D d) {
+        const __m256i bajos = _mm256_and_si256(_mm256_castpd_si256(d), _mm256_set1_epi64x(0x7FFFFFF));
+        return _mm256_cmpeq_epi64(bajos, _mm256_setzero_si256());
+    }
+    // s = a + b, both not negative, held exactly: s less the larger is the smaller.
+    static Mascara suma_exacta(D s, D a, D b) {
+        const D resto = _mm256_sub_pd(s, _mm256_max_pd(a, b));
+        return _mm256_castpd_si256(_mm256_cmp_pd(resto, _mm256_min_pd(a, b), _CMP_EQ_OQ));
+    }
+    static Mascara y(Mascara a, Mascara b) { return _mm256_and_si256(a, b); }
+
+    static void marcar(Vigia vigia, D menor_suma, D c, D s, unsigned char* dudosos) {
+        alignas(32) std::uint32_t cerca[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(cerca), vigia);
+        const D abs_mascara = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFF));
+        const D minimo = _mm256_set1_pd(coordenada_minima);
+        // A cosine or sine below the range of the error bounds (or not a number), a sum of
+        // squares outside float's normal range.
+        const D fuera = _mm256_or_pd(
+            _mm256_or_pd(_mm256_cmp_pd(_mm256_and_pd(c, abs_mascara), minimo, _CMP_NGE_UQ),
+                         _mm256_and_pd(_mm256_cmp_pd(_mm256_and_pd(s, abs_mascara), minimo, _CMP_LT_OQ),
+                                       _mm256_cmp_pd(s, _mm256_setzero_pd(), _CMP_NEQ_UQ))),
+            _mm256_cmp_pd(menor_suma, _mm256_set1_pd(0x1p-120), _CMP_NGE_UQ));
+        const int mascara = _mm256_movemask_pd(fuera);
+        for (int l = 0; l < ancho; ++l)
+            dudosos[l] = static_cast<unsigned char>(cerca[2 * l] <= 64 || ((mascara >> l) & 1) != 0);
+    }
+};
+
+#include "superposition/objetivo_carriles_cuerpo.hpp"
+
+}  // namespace
+
+void objetivo_carriles_avx2(const double* primero, const double* candidatos, int columnas, const float* angulos,
+                            float* valores, unsigned char* dudosos, int n, int atomos) {
+    evaluar_columnas<V>(primero, candidatos, columnas, angulos, valores, dudosos, n, atomos);
+}

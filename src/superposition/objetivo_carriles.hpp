@@ -1,0 +1,33 @@
+// The objective of many angle searches at once, in SIMD lanes, equal bit for bit to d_gamma.
+//
+// Search c holds its candidate block in column c of `candidatos`: coordinate q of atom a
+// at candidatos[(3*a + q) * columnas + c], widened exactly to double. `primero` is the
+// first ring of the pair, widened the same way. For each column c < n the kernel leaves in
+// valores[c] the mean deviation of candidate c turned by angulos[c], as d_gamma computes
+// it, or sets dudosos[c] to 1 when it cannot vouch for that value: a result lay too close
+// to a single-precision rounding boundary, or an input lay outside the range where its
+// error bounds hold. The caller then computes that value on the scalar path.
+//
+// The scalar path rounds extended-precision results to float; the kernels compute them in
+// double, which is exact for the products and the square root and within a few units of
+// the last place of double for the sums, the quotient, the sine and the cosine (SLEEF,
+// 1 ulp). A float rounding decided from a double at least 32 double ulps away from the
+// nearest float midpoint is the one the scalar path makes.
+//
+// n is a multiple of the lane width (4 for AVX2, 2 for SSE2), and columnas >= n.
+#pragma once
+
+using ObjetivoCarriles = void (*)(const double* primero, const double* candidatos, int columnas,
+                                  const float* angulos, float* valores, unsigned char* dudosos, int n, int atomos);
+
+void objetivo_carriles_sse2(const double* primero, const double* candidatos, int columnas, const float* angulos,
+                            float* valores, unsigned char* dudosos, int n, int atomos);
+
+// Only on a processor with AVX2 and FMA.
+void objetivo_carriles_avx2(const double* primero, const double* candidatos, int columnas, const float* angulos,
+                            float* valores, unsigned char* dudosos, int n, int atomos);
+
+// The least magnitude of a nonzero coordinate, and the greatest, for which the kernels'
+// error bounds hold (a block outside it goes to the scalar path as a whole).
+constexpr double coordenada_minima = 0x1p-36;
+constexpr double coordenada_maxima = 0x1p36;

@@ -1,0 +1,92 @@
+// The lane kernel of the objective, written once for any lane type V (included by one file per instruction set).
+//
+// V supplies the double vector D, the operations on it, the sine and cosine, the rounding
+// to float and back (`a_float`), and `vigilar`, which notes how close a double lies to a
+// float midpoint. Every float that the scalar path stores is formed here from a double
+// that carries at most a few double ulps of error against the scalar path's extended
+// value; `vigilar` marks the lane whenever that double lies within 32 ulps of a midpoint,
+// unless the lanes of the mask it is given hold the scalar value exactly.
+// Included only inside an unnamed namespace, so each instruction set gets its own copy.
+#pragma once
+
+// Up to this many lane groups go through the atoms together: their chains of roundings
+// are independent, so the processor overlaps them.
+constexpr int grupos_juntos = 8;
+
+template <class V>
+void evaluar_grupos(const double* primero, const double* candidatos, std::size_t paso, const float* angulos,
+                    float* valores, unsigned char* dudosos, int grupos, int atomos) {
+    using D = typename V::D;
+    D c[grupos_juntos], s[grupos_juntos], menos_s[grupos_juntos], total[grupos_juntos], menor_suma[grupos_juntos];
+    typename V::Vigia vigia[grupos_juntos];
+    for (int g = 0; g < grupos; ++g) {
+        D seno, coseno;
+        V::seno_coseno(V::angulos(angulos + g * V::ancho), &seno, &coseno);
+        vigia[g] = V::vigilar(V::vigilar(V::vigia_inicial(), coseno), seno);
+        c[g] = V::a_float(coseno);
+        s[g] = V::a_float(seno);
+        menos_s[g] = V::neg(s[g]);
+        total[g] = V::uno(0.0);
+        menor_suma[g] = V::uno(1.0);  // least sum of two squares: tiny ones leave float's normal range
+    }
+    for (int a = 0; a < atomos; ++a) {
+        const D primero0 = V::uno(primero[3 * a]);
+        const D primero1 = V::uno(primero[3 * a + 1]);
+        const D primero2 = V::uno(primero[3 * a + 2]);
+        const double* fila = candidatos + 3 * static_cast<std::size_t>(a) * paso;
+        for (int g = 0; g < grupos; ++g) {
+            const double* k = fila + static_cast<std::size_t>(g * V::ancho);
+            const D x = V::cargar(k);
+            const D y = V::cargar(k + paso);
+            const D z = V::cargar(k + 2 * paso);
+
+            // The turn: x*c and -x*s are exact in double, so their float rounding is the
+            // scalar one; the second product is exact too and the sum is rounded once.
+            const D x_c = V::a_float(V::mul(x, c[g]));
+            const D x_menos_s = V::a_float(V::mul(x, menos_s[g]));
+            const D u0 = V::add(x_c, V::mul(y, s[g]));
+            const D u1 = V::add(x_menos_s, V::mul(y, c[g]));
+            typename V::Vigia v = V::vigilar(V::vigilar(vigia[g], u0), u1);
+
+            // The deviation of the atom: differences, squares and the per-atom sum. A
+            // difference with no more than 26 significant bits is the scalar one and its
+            // square is exact; a sum of such exact values that is exact in double is the
+            // scalar one too. Those are rounded to float exactly as the scalar path rounds
+            // them, even on a midpoint, so they are not watched: close rings give many.
+            const D d0 = V::sub(primero0, V::a_float(u0));
+            const D d1 = V::sub(primero1, V::a_float(u1));
+            const D d2 = V::sub(primero2, z);
+            const D w0 = V::mul(d0, d0);
+            v = V::vigilar(v, w0, V::pocas_cifras(d0));
+            const D s0 = V::a_float(w0);
+            const D cuadrado1 = V::mul(d1, d1);
+            const D w1 = V::add(s0, cuadrado1);
+            menor_suma[g] = V::min(menor_suma[g], w1);
+            v = V::vigilar(v, w1, V::y(V::pocas_cifras(d1), V::suma_exacta(w1, s0, cuadrado1)));
+            const D s1 = V::a_float(w1);
+            const D cuadrado2 = V::mul(d2, d2);
+            const D w2 = V::add(s1, cuadrado2);
+            v = V::vigilar(v, w2, V::y(V::pocas_cifras(d2), V::suma_exacta(w2, s1, cuadrado2)));
+
+            const D w3 = V::add(total[g], V::sqrt(V::a_float(w2)));
+            vigia[g] = V::vigilar(v, w3);
+            total[g] = V::a_float(w3);
+        }
+    }
+    for (int g = 0; g < grupos; ++g) {
+        const D media = V::div(total[g], V::uno(static_cast<double>(atomos)));
+        V::guardar(valores + g * V::ancho, media);
+        V::marcar(V::vigilar(vigia[g], media), menor_suma[g], c[g], s[g], dudosos + g * V::ancho);
+    }
+}
+
+template <class V>
+void evaluar_columnas(const double* primero, const double* candidatos, int columnas, const float* angulos,
+                      float* valores, unsigned char* dudosos, int n, int atomos) {
+    const std::size_t paso = static_cast<std::size_t>(columnas);
+    for (int c0 = 0; c0 < n; c0 += grupos_juntos * V::ancho) {
+        const int resto = (n - c0) / V::ancho;
+        evaluar_grupos<V>(primero, candidatos + c0, paso, angulos + c0, valores + c0, dudosos + c0,
+                          resto < grupos_juntos ? resto : grupos_juntos, atomos);
+    }
+}

@@ -1,0 +1,142 @@
+// Lane kernels of the objective: every value they vouch for is d_gamma's, bit for bit.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "busqueda_fixture.hpp"
+#include "state/estado.hpp"
+#include "superposition/carriles.hpp"
+#include "superposition/giro.hpp"
+#include "superposition/objetivo_carriles.hpp"
+
+namespace {
+
+struct Kernel {
+    const char* nombre;
+    ObjetivoCarriles f;
+    int ancho;
+};
+
+std::vector<Kernel> kernels_disponibles() {
+    std::vector<Kernel> k = {{"sse2", objetivo_carriles_sse2, 2}};
+    if (carriles_del_procesador() == Carriles::avx2) k.push_back({"avx2", objetivo_carriles_avx2, 4});
+    return k;
+}
+
+unsigned bits(float f) {
+    unsigned b;
+    std::memcpy(&b, &f, sizeof b);
+    return b;
+}
+
+class ObjetivoCarrilesTest : public EstadoBusqueda {
+protected:
+    // Runs `k` on one candidate per angle and compares every value it vouches for with
+    // d_gamma; returns how many it left to the scalar path.
+    int comparar(const Kernel& k, const std::vector<float>& primero, const std::vector<std::vector<float>>& candidatos,
+                 const std::vector<float>& angulos) {
+        const int n = static_cast<int>(angulos.size());
+        const int columnas = (n + 3) / 4 * 4;
+        const std::size_t bloque = 3 * static_cast<std::size_t>(N);
+        std::vector<double> columnas_d(bloque * static_cast<std::size_t>(columnas), 0.5);
+        std::vector<double> primero_d(primero.begin(), primero.end());
+        std::vector<float> angulos_c(angulos), valores(static_cast<std::size_t>(columnas));
+        angulos_c.resize(static_cast<std::size_t>(columnas), 2.4f);
+        std::vector<unsigned char> dudosos(static_cast<std::size_t>(columnas), 7);
+        for (int c = 0; c < n; ++c)
+            for (std::size_t e = 0; e < bloque; ++e)
+                columnas_d[e * static_cast<std::size_t>(columnas) + static_cast<std::size_t>(c)] =
+                    candidatos[static_cast<std::size_t>(c)][e];
+        const int n_carriles = (n + k.ancho - 1) / k.ancho * k.ancho;
+        k.f(primero_d.data(), columnas_d.data(), columnas, angulos_c.data(), valores.data(), dudosos.data(),
+            n_carriles, N);
+
+        p_If1 = primero.data();
+        int dudas = 0;
+        for (int c = 0; c < n; ++c) {
+            const std::size_t cc = static_cast<std::size_t>(c);
+            EXPECT_LE(dudosos[cc], 1);
+            if (dudosos[cc] != 0) {
+                ++dudas;
+                continue;
+            }
+            for (std::size_t e = 0; e < bloque; ++e) If2cond[e] = candidatos[cc][e];
+            const float esperado = d_gamma(angulos[cc]);
+            EXPECT_EQ(bits(valores[cc]), bits(esperado))
+                << k.nombre << " N=" << N << " angle " << angulos[cc] << ": " << valores[cc] << " vs " << esperado;
+        }
+        return dudas;
+    }
+};
+
+// A ring of N atoms with bonds near 1, puckered and distorted at random.
+std::vector<float> anillo(int atomos, std::mt19937& azar, double pliegue) {
+    std::uniform_real_distribution<double> u(-1.0, 1.0);
+    const double radio = 0.5 / std::sin(3.14159265358979 / atomos);
+    std::vector<float> P;
+    for (int a = 0; a < atomos; ++a) {
+        const double t = 2 * 3.14159265358979 * a / atomos + 0.1 * u(azar);
+        P.push_back(static_cast<float>(radio * std::cos(t) + 0.05 * u(azar)));
+        P.push_back(static_cast<float>(radio * std::sin(t) + 0.05 * u(azar)));
+        P.push_back(static_cast<float>(pliegue * ((a % 2 == 0) ? 1 : -1) + 0.1 * pliegue * u(azar)));
+    }
+    return P;
+}
+
+TEST_F(ObjetivoCarrilesTest, EveryValueVouchedForIsTheScalarOne) {
+    std::mt19937 azar(15);
+    std::uniform_real_distribution<float> angulo(-0.0001f, 6.2833f);
+    const float especiales[] = {0.0f, -0.0f, -0.0001f, 6.2833f, 2.4f, 1.5707964f, 3.1415927f, 4.712389f,
+                                6.2831855f, 1e-7f, -3e-5f, 6.28318f};
+    for (const Kernel& k : kernels_disponibles()) {
+        int dudas = 0, total = 0;
+        for (int atomos : {3, 5, 6, 7, 8}) {
+            preparar(atomos);
+            for (int par = 0; par < 20; ++par) {
+                const std::vector<float> primero = anillo(atomos, azar, par % 4 == 0 ? 0.0 : 0.3);
+                std::vector<std::vector<float>> candidatos;
+                std::vector<float> angulos;
+                for (int c = 0; c < 48; ++c) {
+                    // Every third candidate is the first ring itself, so some values are near 0.
+                    candidatos.push_back(c % 3 == 0 ? primero : anillo(atomos, azar, 0.3));
+                    angulos.push_back(c < 12 ? especiales[c] : angulo(azar));
+                }
+                dudas += comparar(k, primero, candidatos, angulos);
+                total += 48;
+            }
+        }
+        std::printf("[ figure   ] %s: %d of %d values left to the scalar path\n", k.nombre, dudas, total);
+    }
+}
+
+// A ring of one atom whose sum of squares is s0 + 2^-24 + 2^-60, s0 a float
+// with an even last bit: just above the float midpoint s0 + 2^-24. The scalar path holds
+// that sum exactly and rounds it up; in double it is the midpoint itself, which rounds down
+// to the even s0, and the square roots of the two sums round to different floats. The
+// kernels must not vouch for it.
+TEST_F(ObjetivoCarrilesTest, AValueThatDoubleRoundsTheOtherWayIsLeftToTheScalarPath) {
+    preparar(1);
+    // Differences at gamma = 0: 1 + 0xDE0p-23 (whose square rounds to s0), 2^-12 + 2^-49, 0.
+    const std::vector<float> primero = {1.5f + 0xDE0p-23f, 0x1p-12f + 0x1p-35f, 0.25f};
+    const std::vector<float> candidato = {0.5f, 0x1p-35f - 0x1p-49f, 0.25f};
+    p_If1 = primero.data();
+    for (int e = 0; e < 3; ++e) If2cond[e] = candidato[static_cast<std::size_t>(e)];
+    EXPECT_EQ(d_gamma(0.0f), 1.0f + 0xDE1p-23f);
+
+    for (const Kernel& k : kernels_disponibles()) {
+        std::vector<double> columnas(3 * 4), primero_d(primero.begin(), primero.end());
+        for (int e = 0; e < 3; ++e)
+            for (int c = 0; c < 4; ++c) columnas[static_cast<std::size_t>(4 * e + c)] = candidato[static_cast<std::size_t>(e)];
+        std::vector<float> angulos(4, 0.0f), valores(4);
+        std::vector<unsigned char> dudosos(4, 0);
+        k.f(primero_d.data(), columnas.data(), 4, angulos.data(), valores.data(), dudosos.data(), k.ancho, 1);
+        EXPECT_EQ(dudosos[0], 1) << k.nombre;
+        EXPECT_EQ(valores[0], 1.0f + 0xDE0p-23f) << k.nombre << ": the double value, which is not the scalar one";
+    }
+}
+
+}  // namespace
