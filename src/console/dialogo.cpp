@@ -49,27 +49,36 @@ Respuesta leer_entero(std::FILE* entrada, int* valor) {
     return Respuesta::numero;
 }
 
+std::string motivo_no_valido(Respuesta respuesta, int valor, int minimo, int maximo) {
+    char texto[160];
+    switch (respuesta) {
+        case Respuesta::numero:
+            if (valor >= minimo && valor <= maximo) return "";
+            std::snprintf(texto, sizeof texto, "%d no es valido aqui; el valor debe estar entre %d y %d", valor,
+                          minimo, maximo);
+            return texto;
+        case Respuesta::no_numero:
+            return "la respuesta no es un numero entero; escriba solo cifras";
+        case Respuesta::demasiado_grande:
+            std::snprintf(texto, sizeof texto, "el numero es demasiado grande; el valor debe estar entre %d y %d",
+                          minimo, maximo);
+            return texto;
+        case Respuesta::fin_entrada:
+            break;
+    }
+    return "la entrada termino mientras se esperaba un numero";
+}
+
 int preguntar_entero(const char* pregunta, int minimo, int maximo) {
     for (;;) {
         std::fputs(pregunta, stdout);
         std::fflush(stdout);
         int valor = 0;
-        switch (leer_entero(stdin, &valor)) {
-            case Respuesta::numero:
-                if (valor >= minimo && valor <= maximo) return valor;
-                std::fprintf(stderr, "\nError: %d no es valido aqui; el valor debe estar entre %d y %d.\n", valor,
-                             minimo, maximo);
-                break;
-            case Respuesta::no_numero:
-                std::fputs("\nError: la respuesta no es un numero entero; escriba solo cifras.\n", stderr);
-                break;
-            case Respuesta::demasiado_grande:
-                std::fprintf(stderr, "\nError: el numero es demasiado grande; el valor debe estar entre %d y %d.\n",
-                             minimo, maximo);
-                break;
-            case Respuesta::fin_entrada:
-                lanzar_error("\nError: la entrada termino mientras se esperaba un numero.\n");
-        }
+        const Respuesta respuesta = leer_entero(stdin, &valor);
+        const std::string motivo = motivo_no_valido(respuesta, valor, minimo, maximo);
+        if (motivo.empty()) return valor;
+        if (respuesta == Respuesta::fin_entrada) lanzar_error("\nError: %s.\n", motivo.c_str());
+        std::fprintf(stderr, "\nError: %s.\n", motivo.c_str());
         descartar_linea(stdin);
     }
 }

@@ -17,6 +17,10 @@ Respuesta leer_entero(std::FILE* entrada, int* valor);
 // ends the run (ErrorFatal).
 int preguntar_entero(const char* pregunta, int minimo, int maximo);
 
+// Why an answer read as `respuesta` (with `valor` when it is a number) is refused for a value
+// between `minimo` and `maximo`, in Spanish without a final stop; empty when it is accepted.
+std::string motivo_no_valido(Respuesta respuesta, int valor, int minimo, int maximo);
+
 // Reads one word as "%s" does: white space is skipped, the word ends at the next
 // white space character, which is left unread. Any length. Returns false at the end
 // of the input before a word.

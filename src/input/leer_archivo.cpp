@@ -8,10 +8,7 @@
 #include "input/registros.hpp"
 #include "state/error_fatal.hpp"
 
-namespace {
-
-// The whole file, or false when it cannot be opened or read (a folder opens but cannot be read).
-bool cargar(const std::string& nombre, std::string* contenido) {
+bool cargar_datos(const std::string& nombre, std::string* contenido) {
     std::FILE* f = std::fopen(nombre.c_str(), "r");
     if (f == nullptr) return false;
     contenido->clear();
@@ -23,17 +20,18 @@ bool cargar(const std::string& nombre, std::string* contenido) {
     return bien;
 }
 
-}  // namespace
-
 void leer_archivo() {
     std::fputs("\n\nFichero de datos de entrada: ", stdout);
     std::string nombre = preguntar_palabra("el nombre del fichero de datos");
     std::string contenido;
-    while (!cargar(nombre, &contenido)) {
+    while (!cargar_datos(nombre, &contenido)) {
         std::fputs("\nEl archivo no existe. Especifique otro: ", stdout);
         nombre = preguntar_palabra("el nombre del fichero de datos");
     }
+    leer_datos(nombre, contenido);
+}
 
+void leer_datos(const std::string& nombre, const std::string& contenido) {
     ErrorDatos error;
     if (!leer_registros(contenido.data(), contenido.size(), &error)) {
         if (error.registro == 0)

@@ -38,18 +38,18 @@ void dejar_de_vigilar() {
 
 }  // namespace
 
-bool ArchivosResultado::crear(const std::string& base) {
+bool ArchivosResultado::crear(const std::string& base, bool en_dialogo) {
     nombre_lista_ = base + ".txt";
     const int fd = open(nombre_lista_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
-        if (errno == EEXIST) {
-            std::fputs("\nEl archivo ya existe. Especifique otro: ", stdout);
+        error_ = errno;
+        if (error_ == EEXIST) {
+            if (en_dialogo) std::fputs("\nEl archivo ya existe. Especifique otro: ", stdout);
         } else {
-            const int e = errno;
             std::fflush(stdout);
             std::fprintf(stderr, "\nError: no se puede crear el archivo '%s': %s.\n", nombre_lista_.c_str(),
-                         motivo_error(e).c_str());
-            std::fputs("\nEspecifique otro: ", stdout);
+                         motivo_error(error_).c_str());
+            if (en_dialogo) std::fputs("\nEspecifique otro: ", stdout);
         }
         return false;
     }
@@ -66,7 +66,8 @@ bool ArchivosResultado::crear(const std::string& base) {
         std::fflush(stdout);
         std::fprintf(stderr, "\nError: no se puede crear el archivo '%s': %s.\n",
                      lista_ == nullptr ? nombre_lista_.c_str() : nombre_detalle_.c_str(), motivo_error(e).c_str());
-        std::fputs("\nEspecifique otro: ", stdout);
+        if (en_dialogo) std::fputs("\nEspecifique otro: ", stdout);
+        error_ = e != 0 && e != EEXIST ? e : EIO;
         lista_ = detalle_ = nullptr;
         return false;
     }

@@ -18,8 +18,12 @@ public:
 
     // Creates both files for a base name; false (with a message) when the name is taken or
     // a file cannot be created. The distance list is created exclusively: an existing file
-    // of that name is never touched.
-    bool crear(const std::string& base);
+    // of that name is never touched. Outside the dialogue no new name is asked for, and a
+    // taken name is left to the caller to report.
+    bool crear(const std::string& base, bool en_dialogo = true);
+
+    // Why crear failed last: EEXIST when the name is taken, else the system's reason.
+    int error() const { return error_; }
 
     std::FILE* lista() const { return lista_; }
     std::FILE* detalle() const { return detalle_; }
@@ -38,4 +42,5 @@ private:
     std::FILE* lista_ = nullptr;
     std::FILE* detalle_ = nullptr;
     bool creados_ = false;
+    int error_ = 0;
 };

@@ -9,6 +9,7 @@
 #include "output/archivos_resultado.hpp"
 #include "output/entrada_par.hpp"
 #include "output/motivo_error.hpp"
+#include "output/seguimiento.hpp"
 #include "state/error_fatal.hpp"
 #include "state/estado.hpp"
 #include "superposition/aviso_brent.hpp"
@@ -22,6 +23,8 @@ struct Resultados {
     // below the starting distance keeps the previous pair's condition and angle.
     ResultadoPar registro{};
     int error_escritura = 0;
+    const Seguimiento* seguimiento = nullptr;
+    std::int64_t hechos = 0;
 };
 
 // Keeps the first failure's reason; a stream error without errno counts as an I/O error.
@@ -39,9 +42,15 @@ bool entregar_par(void* contexto, int i, int j, const ResultadoPar& par) {
     Resultados* r = static_cast<Resultados*>(contexto);
     imprimir_avisos_brent(par.avisos);
     escribir_entrada(r->archivos.lista(), r->archivos.detalle(), i, j, par, &r->registro);
+    ++r->hechos;
+    const Seguimiento* seg = r->seguimiento;
+    if (j == r->L - 1 || r->hechos % 256 == 0)
+        if (seg != nullptr && seg->avanzar != nullptr) seg->avanzar(seg->contexto, r->hechos);
     if (j == r->L - 1) {
-        std::fputc('.', stdout);
-        std::fflush(stdout);
+        if (seg == nullptr || seg->puntos) {
+            std::fputc('.', stdout);
+            std::fflush(stdout);
+        }
         return !hubo_error(r);
     }
     return true;
@@ -55,21 +64,47 @@ bool entregar_par(void* contexto, int i, int j, const ResultadoPar& par) {
                  r->archivos.nombre_detalle().c_str());
 }
 
-}  // namespace
-
-void escribir_archivo(CalculoPares calcular) {
-    Resultados r;
-    r.L = leidas;
-    std::fputs("Fichero de escritura de la matriz de distancias (sin extension): ", stdout);
-    while (!r.archivos.crear(preguntar_palabra("el nombre de los archivos de resultados"))) {
-    }
-
+// Every pair into the created files, then both closed; a failure removes them and ends the run.
+void escribir_pares(CalculoPares calcular, Resultados* rr) {
+    Resultados& r = *rr;
+    const Seguimiento* seg = r.seguimiento;
+    if (seg != nullptr && seg->empezar != nullptr)
+        seg->empezar(seg->contexto, r.L, r.archivos.nombre_lista(), r.archivos.nombre_detalle());
     errno = 0;
     const bool completo = calcular(r.L, entregar_par, &r);
+    if (seg != nullptr && seg->terminar != nullptr) seg->terminar(seg->contexto);
     if (!completo || hubo_error(&r)) abandonar(&r);
-    std::fputc('.', stdout);  // the last molecule has no pair of its own
-    std::fflush(stdout);
+    if (seg == nullptr || seg->puntos) {
+        std::fputc('.', stdout);  // the last molecule has no pair of its own
+        std::fflush(stdout);
+    }
     if (const int e = r.archivos.cerrar(); e != 0) anotar_error(&r, e);
     if (r.error_escritura != 0) abandonar(&r);
     r.archivos.confirmar();
+}
+
+}  // namespace
+
+void escribir_archivo(CalculoPares calcular, const Seguimiento* seguimiento) {
+    Resultados r;
+    r.L = leidas;
+    r.seguimiento = seguimiento;
+    std::fputs("Fichero de escritura de la matriz de distancias (sin extension): ", stdout);
+    while (!r.archivos.crear(preguntar_palabra("el nombre de los archivos de resultados"))) {
+    }
+    escribir_pares(calcular, &r);
+}
+
+void escribir_resultados(CalculoPares calcular, const std::string& base, const Seguimiento* seguimiento) {
+    Resultados r;
+    r.L = leidas;
+    r.seguimiento = seguimiento;
+    if (!r.archivos.crear(base, false)) {
+        if (r.archivos.error() == EEXIST)
+            lanzar_error("anillos: el archivo '%s' ya existe; elija otro nombre de resultados (no se "
+                         "sobrescribe ninguno).\n",
+                         r.archivos.nombre_lista().c_str());
+        lanzar_error("No se ha escrito ningun resultado.\n");
+    }
+    escribir_pares(calcular, &r);
 }

@@ -1,9 +1,17 @@
 // The results: the distance list and the detail report of every pair of rings.
 #pragma once
 
+#include <string>
+
+#include "output/seguimiento.hpp"
 #include "state/resultado_par.hpp"
 
 // Asks for the base name, creates "<base>.txt" (never over an existing file) and the
 // detail report, and writes one entry per pair (i, j), i < j, in pair order,
 // printing one dot per molecule. The pairs come from the engine `calcular`.
-void escribir_archivo(CalculoPares calcular);
+// `seguimiento`, when given, hears of the start and the progress and may turn the dots off.
+void escribir_archivo(CalculoPares calcular, const Seguimiento* seguimiento = nullptr);
+
+// The same without a question: a base name that is taken or cannot be created ends the
+// run (ErrorFatal) with one message.
+void escribir_resultados(CalculoPares calcular, const std::string& base, const Seguimiento* seguimiento);

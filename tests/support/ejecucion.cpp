@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -70,7 +71,10 @@ Ejecucion ejecutar_anillos(const fs::path& carpeta, const std::string& entrada, 
         if (!opciones.omp_hilos.empty()) setenv("OMP_NUM_THREADS", opciones.omp_hilos.c_str(), 1);
         if (!opciones.glibc_tunables.empty()) setenv("GLIBC_TUNABLES", opciones.glibc_tunables.c_str(), 1);
         if (!opciones.escalar.empty()) setenv("ANILLOS_ESCALAR", opciones.escalar.c_str(), 1);
-        execl(ANILLOS_EXE, ANILLOS_EXE, static_cast<char*>(nullptr));
+        std::vector<char*> argv{const_cast<char*>(ANILLOS_EXE)};
+        for (const std::string& a : opciones.argumentos) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(ANILLOS_EXE, argv.data());
         _exit(127);
     }
     close(in[0]);
@@ -136,5 +140,46 @@ Ejecucion ejecutar_anillos(const fs::path& carpeta, const std::string& entrada, 
     int estado = 0;
     waitpid(pid, &estado, 0);
     r.estado = (!agotado && WIFEXITED(estado)) ? WEXITSTATUS(estado) : -1;
+    return r;
+}
+
+Ejecucion ejecutar_en_terminal(const fs::path& carpeta, const std::vector<std::string>& argumentos,
+                               const std::string& entrada, const std::map<std::string, std::string>& entorno) {
+    winsize tamano{};
+    tamano.ws_row = 24;
+    tamano.ws_col = 80;
+    int maestro = -1;
+    const pid_t pid = forkpty(&maestro, nullptr, nullptr, &tamano);
+    if (pid < 0) throw std::runtime_error("forkpty");
+    if (pid == 0) {
+        if (chdir(carpeta.c_str()) != 0) _exit(126);
+        for (const auto& [nombre, valor] : entorno) setenv(nombre.c_str(), valor.c_str(), 1);
+        std::vector<char*> argv{const_cast<char*>(ANILLOS_EXE)};
+        for (const std::string& a : argumentos) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(ANILLOS_EXE, argv.data());
+        _exit(127);
+    }
+    // Typed at once: the terminal holds it until the program reads it.
+    if (!entrada.empty() && write(maestro, entrada.data(), entrada.size()) < 0) throw std::runtime_error("write");
+    Ejecucion r;
+    char buf[4096];
+    const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (;;) {
+        pollfd p{maestro, POLLIN, 0};
+        const int restante = static_cast<int>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(fin - std::chrono::steady_clock::now()).count());
+        if (restante <= 0 || poll(&p, 1, restante) <= 0) {
+            kill(pid, SIGKILL);
+            break;
+        }
+        const ssize_t n = read(maestro, buf, sizeof buf);
+        if (n <= 0) break;  // EIO once the child has closed the terminal
+        r.salida.append(buf, static_cast<std::size_t>(n));
+    }
+    close(maestro);
+    int estado = 0;
+    waitpid(pid, &estado, 0);
+    r.estado = WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
     return r;
 }

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
 struct Ejecucion {
     std::string salida;   // standard output
@@ -18,6 +20,7 @@ struct OpcionesEjecucion {
     std::string escalar;       // ANILLOS_ESCALAR for the child, empty to leave as is
     std::string interrumpir_tras;  // when standard output shows this text, the child gets SIGINT
     bool como_nadie = false;   // when run as root, the child runs as the unprivileged user 65534
+    std::vector<std::string> argumentos;  // the command line after the program's name
 };
 
 // A fresh empty folder under the system's temporary folder, removed by the destructor.
@@ -43,3 +46,10 @@ Ejecucion ejecutar_anillos(const std::filesystem::path& carpeta, const std::stri
 
 // Reads a whole file into a string (binary).
 std::string leer_archivo_completo(const std::filesystem::path& ruta);
+
+// Runs anillos in `carpeta` on a pseudo-terminal of 80 columns: standard input, output and
+// error are the terminal, `entrada` is typed into it and everything the terminal shows is
+// returned in `salida` (line ends as the terminal sends them, "\r\n"). `entorno` is set in
+// the child's environment on top of the current one.
+Ejecucion ejecutar_en_terminal(const std::filesystem::path& carpeta, const std::vector<std::string>& argumentos,
+                               const std::string& entrada, const std::map<std::string, std::string>& entorno);

@@ -1,0 +1,17 @@
+// What the writer tells whoever follows the run while it writes the pairs.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct Seguimiento {
+    bool puntos = true;  // one dot per ring on standard output, as the dialogue shows
+    void* contexto = nullptr;
+    // Both files are created and the first pair is about to be computed.
+    void (*empezar)(void* contexto, int L, const std::string& lista, const std::string& detalle) = nullptr;
+    // `hechos` pairs have been written, in pair order; called at the end of every row and
+    // every few hundred pairs.
+    void (*avanzar)(void* contexto, std::int64_t hechos) = nullptr;
+    // The pairs are done (or stopped by a write failure); the files are not closed yet.
+    void (*terminar)(void* contexto) = nullptr;
+};

@@ -1,0 +1,103 @@
+// The command line read into a run's parameters, and every line that must be refused.
+#include "console/opciones.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Resultado {
+    Orden orden;
+    Opciones opciones;
+    std::string error;
+};
+
+Resultado analizar(std::vector<std::string> args) {
+    args.insert(args.begin(), "anillos");
+    std::vector<const char*> argv;
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    Resultado r;
+    r.orden = analizar_opciones(static_cast<int>(argv.size()), argv.data(), &r.opciones, &r.error);
+    return r;
+}
+
+TEST(CommandLine, ValidLines) {
+    struct Caso {
+        std::vector<std::string> args;
+        int N, max;
+        std::vector<int> S;
+        std::string datos, base;
+    } casos[] = {
+        {{"-n", "6", "-s", "1-6", "-i", "datos.txt", "-o", "res"}, 6, 0, {1, 2, 3, 4, 5, 6}, "datos.txt", "res"},
+        {{"-o", "r", "-i", "d", "-s", "1,3,5", "-n", "6", "--max", "100"}, 6, 100, {1, 3, 5}, "d", "r"},
+        {{"--atomos=5", "--posiciones=3,1,3", "--entrada=mis datos.txt", "--salida=sub/res"}, 5, 0, {3, 1, 3},
+         "mis datos.txt", "sub/res"},
+        {{"-n6", "-s1-3,5", "-m27", "-idatos", "-ores"}, 6, 27, {1, 2, 3, 5}, "datos", "res"},
+        {{"-n", "3", "-s", "2-2", "-i", "-", "-o", "-x"}, 3, 0, {2}, "-", "-x"},
+        {{"-n", "+4", "-s", "4", "-i", "d", "-o", "r", "-m", "2147483647"}, 4, 2147483647, {4}, "d", "r"},
+    };
+    for (const Caso& c : casos) {
+        const Resultado r = analizar(c.args);
+        ASSERT_EQ(r.orden, Orden::calculo) << c.args[0] << " " << r.error;
+        EXPECT_EQ(r.opciones.N, c.N);
+        EXPECT_EQ(r.opciones.max, c.max);
+        EXPECT_EQ(r.opciones.S, c.S);
+        EXPECT_EQ(r.opciones.datos, c.datos);
+        EXPECT_EQ(r.opciones.base, c.base);
+    }
+}
+
+TEST(CommandLine, HelpVersionAndDialogue) {
+    EXPECT_EQ(analizar({}).orden, Orden::dialogo);
+    for (const char* a : {"-h", "--help", "--ayuda"}) EXPECT_EQ(analizar({a}).orden, Orden::ayuda) << a;
+    for (const char* a : {"-V", "--version"}) EXPECT_EQ(analizar({a}).orden, Orden::version) << a;
+    // Help wins over anything else on the line, even a wrong option before it.
+    EXPECT_EQ(analizar({"-n", "6", "--help"}).orden, Orden::ayuda);
+    EXPECT_EQ(texto_version(), "anillos " ANILLOS_VERSION_ESPERADA "\n");
+    EXPECT_NE(texto_ayuda().find("-s, --posiciones"), std::string::npos);
+}
+
+TEST(CommandLine, RefusedLines) {
+    const std::vector<std::string> bien = {"-n", "6", "-s", "1-6", "-i", "d", "-o", "r"};
+    auto cambiar = [&](int k, const std::string& valor) {
+        std::vector<std::string> a = bien;
+        a[static_cast<std::size_t>(k)] = valor;
+        return a;
+    };
+    struct Caso {
+        std::vector<std::string> args;
+        std::string error;  // a part of the message
+    } casos[] = {
+        {{"-n", "6", "-s", "1", "-i", "d"}, "falta la opcion -o"},
+        {{"-s", "1", "-i", "d", "-o", "r"}, "falta la opcion -n"},
+        {{"-n", "6", "-s", "1", "-i", "d", "-o"}, "a la opcion -o le falta su valor"},
+        {{"-n", "6", "-n", "6", "-s", "1", "-i", "d", "-o", "r"}, "se ha dado dos veces"},
+        {{"-n", "6", "-s", "1", "-i", "d", "-o", "r", "extra"}, "argumento inesperado 'extra'"},
+        {{"-n", "6", "-s", "1", "-i", "d", "-o", "r", "--hilos", "4"}, "opcion desconocida '--hilos'"},
+        // The dialogue's checks, with its words.
+        {cambiar(1, "2"), "-n '2': 2 no es valido aqui; el valor debe estar entre 3 y 2147483647"},
+        {cambiar(1, "seis"), "-n 'seis': la respuesta no es un numero entero"},
+        {cambiar(1, "6x"), "no es un numero entero"},
+        {cambiar(1, " 6"), "no es un numero entero"},
+        {cambiar(1, ""), "no es un numero entero"},
+        {cambiar(1, "99999999999"), "el numero es demasiado grande"},
+        {cambiar(3, "0-6"), "-s '0': 0 no es valido aqui; el valor debe estar entre 1 y 6"},
+        {cambiar(3, "1-7"), "-s '7': 7 no es valido aqui"},
+        {cambiar(3, "1,,2"), "-s '': la respuesta no es un numero entero"},
+        {cambiar(3, "1,"), "no es un numero entero"},
+        {cambiar(3, "6-1"), "el rango va hacia atras"},
+        {cambiar(3, "1-"), "no es un numero entero"},
+        {cambiar(5, ""), "-i: el nombre del fichero de datos esta vacio"},
+        {cambiar(7, ""), "-o: el nombre de los resultados esta vacio"},
+        {{"-n", "6", "-s", "1", "-i", "d", "-o", "r", "--max", "0"}, "--max '0': 0 no es valido aqui"},
+    };
+    for (const Caso& c : casos) {
+        const Resultado r = analizar(c.args);
+        EXPECT_EQ(r.orden, Orden::error_uso) << c.error;
+        EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+// Runs from the command line through the real executable: statuses, messages, and result
+// files byte for byte those of the dialogue.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/ejecucion.hpp"
+
+namespace {
+
+const std::string ejemplo = std::string(ANILLOS_EXAMPLES) + "/anillos6.txt";
+const std::string esperados = std::string(ANILLOS_EXPECTED) + "/";
+
+Ejecucion con_argumentos(const CarpetaTemporal& carpeta, std::vector<std::string> argumentos) {
+    OpcionesEjecucion o;
+    o.argumentos = std::move(argumentos);
+    return ejecutar_anillos(carpeta.ruta(), "", o);
+}
+
+TEST(CommandLineRun, HelpAndVersionWithoutDialogue) {
+    CarpetaTemporal carpeta;
+    for (const char* a : {"--help", "--version"}) {
+        const Ejecucion r = con_argumentos(carpeta, {a});
+        EXPECT_EQ(r.estado, 0) << a;
+        EXPECT_EQ(r.errores, "") << a;
+        EXPECT_EQ(r.salida.find("\033"), std::string::npos) << "no screen clear";
+        EXPECT_EQ(r.salida.find("###"), std::string::npos) << "no banner";
+    }
+    EXPECT_EQ(con_argumentos(carpeta, {"--version"}).salida, "anillos " ANILLOS_VERSION_ESPERADA "\n");
+    EXPECT_EQ(con_argumentos(carpeta, {"--help"}).salida.rfind("Uso: anillos\n", 0), 0u);
+}
+
+TEST(CommandLineRun, TheSameFilesAsTheDialogue) {
+    CarpetaTemporal carpeta;
+    struct Caso {
+        std::string posiciones, respuestas_s, esperado;
+    } casos[] = {{"1", "1\n1\n", "example_rings6__s1"}, {"1-6", "6\n1 2 3 4 5 6\n", "example_rings6__s1-6"}};
+    for (const Caso& c : casos) {
+        const Ejecucion d = ejecutar_anillos(carpeta.ruta(), "6\n27\n" + c.respuestas_s + ejemplo + "\nd" + c.esperado + "\n\n");
+        ASSERT_EQ(d.estado, 0) << d.errores;
+        // With and without a capacity: by default there is room for just the file's rings.
+        for (const std::vector<std::string>& capacidad : {std::vector<std::string>{}, std::vector<std::string>{"--max", "27"}}) {
+            const std::string base = "o" + c.esperado + std::to_string(capacidad.size());
+            std::vector<std::string> args = {"-n", "6", "-s", c.posiciones, "-i", ejemplo, "-o", base};
+            args.insert(args.end(), capacidad.begin(), capacidad.end());
+            const Ejecucion r = con_argumentos(carpeta, args);
+            ASSERT_EQ(r.estado, 0) << r.errores;
+            EXPECT_EQ(r.salida, "moleculas: 27\npares: 351\nlista: " + base + ".txt\ndetalle: " + base + "_detalle.txt\n");
+            EXPECT_NE(r.errores.find("Pares a comparar: 351;"), std::string::npos) << r.errores;
+            EXPECT_NE(r.errores.find("Fin: 27 moleculas, 351 pares, "), std::string::npos) << r.errores;
+            EXPECT_NE(r.errores.find("'" + base + ".txt' 2808 bytes"), std::string::npos) << r.errores;
+            for (const char* sufijo : {".txt", "_detalle.txt"}) {
+                EXPECT_EQ(carpeta.leer(base + sufijo), carpeta.leer("d" + c.esperado + sufijo)) << base << sufijo;
+                EXPECT_EQ(carpeta.leer(base + sufijo), leer_archivo_completo(esperados + c.esperado + sufijo));
+            }
+        }
+    }
+}
+
+TEST(CommandLineRun, ErrorsWithTheirStatus) {
+    CarpetaTemporal carpeta;
+    carpeta.escribir("tomado.txt", "no tocar\n");
+    carpeta.escribir("malo.txt", "uno;8;8;8;90;90;90;0.1;0.0\n");
+    struct Caso {
+        std::vector<std::string> args;
+        int estado;
+        std::string mensaje;
+    } casos[] = {
+        {{"-n", "6", "-s", "1"}, 2, "anillos: falta la opcion -i"},
+        {{"-n", "2", "-s", "1", "-i", ejemplo, "-o", "r"}, 2, "2 no es valido aqui"},
+        {{"-n", "6", "-s", "1-7", "-i", ejemplo, "-o", "r"}, 2, "-s '7'"},
+        {{"--zz"}, 2, "opcion desconocida '--zz' (anillos --help explica las opciones)"},
+        {{"-n", "6", "-s", "1", "-i", "nada.txt", "-o", "r"}, 1,
+         "anillos: no se puede leer el fichero de datos 'nada.txt': el archivo no existe.\n"},
+        {{"-n", "6", "-s", "1", "-i", "malo.txt", "-o", "r"}, 1, "Error en el fichero de datos 'malo.txt', registro 1"},
+        {{"-n", "6", "-s", "1", "--max", "3", "-i", ejemplo, "-o", "r"}, 1, "el archivo tiene mas de 3 moleculas"},
+        // Refused at once, before anything is read or computed.
+        {{"-n", "6", "-s", "1", "--max", "2147483647", "-i", ejemplo, "-o", "r"}, 1, "no hay memoria para"},
+        {{"-n", "6", "-s", "1", "-i", ejemplo, "-o", "tomado"}, 1, "anillos: el archivo 'tomado.txt' ya existe"},
+    };
+    for (const Caso& c : casos) {
+        const Ejecucion r = con_argumentos(carpeta, c.args);
+        EXPECT_EQ(r.estado, c.estado) << c.mensaje;
+        EXPECT_NE(r.errores.find(c.mensaje), std::string::npos) << r.errores;
+        EXPECT_EQ(r.salida, "") << c.mensaje;
+        EXPECT_FALSE(carpeta.existe("r.txt")) << c.mensaje;
+    }
+    EXPECT_EQ(carpeta.leer("tomado.txt"), "no tocar\n");
+}
+
+}  // namespace

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs the build in $1 into a temporary prefix and checks what lands there.
+set -euo pipefail
+build="$1"
+version="$2"
+prefijo="$(mktemp -d)"
+trap 'rm -rf "$prefijo"' EXIT
+cmake --install "$build" --prefix "$prefijo" >/dev/null
+fallo() { echo "FALLO: $*" >&2; exit 1; }
+for p in anillos anillos-cif anillos-plot; do
+  [ -x "$prefijo/bin/$p" ] || fallo "falta bin/$p"
+done
+# anillos-mpi goes with them when the build has it.
+if [ -x "$build/anillos-mpi" ]; then
+  [ -x "$prefijo/bin/anillos-mpi" ] || fallo "falta bin/anillos-mpi"
+fi
+salida="$("$prefijo/bin/anillos" --version)"
+[ "$salida" = "anillos $version" ] || fallo "anillos --version dice '$salida', se esperaba 'anillos $version'"
+man="$prefijo/share/man/man1/anillos.1"
+[ -f "$man" ] || fallo "falta share/man/man1/anillos.1"
+# The page renders without troff warnings and documents every option and the exit statuses.
+if command -v groff >/dev/null; then
+  avisos="$(groff -man -Tascii -ww -z "$man" 2>&1)"
+  [ -z "$avisos" ] || fallo "groff: $avisos"
+fi
+for o in --atomos --posiciones --max --entrada --salida --help --version; do
+  grep -qF -- "$(printf %s "$o" | sed 's/-/\\-/g')" "$man" || fallo "la pagina de manual no documenta $o"
+done
+grep -q "EXIT STATUS\|ESTADO DE SALIDA" "$man" || fallo "la pagina de manual no documenta el estado de salida"
+echo "instalado: bin/anillos, bin/anillos-cif, bin/anillos-plot, share/man/man1/anillos.1"
