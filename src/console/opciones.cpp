@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "anillos_version.hpp"
-#include "console/limites.hpp"
 #include "console/dialogo.hpp"
+#include "console/limites.hpp"
 
 namespace {
 
@@ -23,8 +23,7 @@ Respuesta entero_de(const std::string& texto, int* valor) {
     return r;
 }
 
-bool leer_numero(const char* opcion, const std::string& texto, int minimo, int maximo, int* valor,
-                 std::string* error) {
+bool leer_numero(const char* opcion, const std::string& texto, int minimo, int maximo, int* valor, std::string* error) {
     const Respuesta respuesta = entero_de(texto, valor);
     const std::string motivo = motivo_no_valido(respuesta, *valor, minimo, maximo);
     if (motivo.empty()) return true;
@@ -87,8 +86,8 @@ Orden analizar_opciones(int argc, const char* const* argv, Opciones* o, std::str
         }
         struct Nombre {
             const char *corta, *larga;
-        } const nombres[] = {{"-n", "--atomos"}, {"-s", "--posiciones"}, {"-i", "--entrada"},
-                             {"-o", "--salida"}, {"-m", "--max"}};
+        } const nombres[] = {
+            {"-n", "--atomos"}, {"-s", "--posiciones"}, {"-i", "--entrada"}, {"-o", "--salida"}, {"-m", "--max"}};
         int cual = -1;
         for (int q = 0; q < 5; ++q)
             if (arg == nombres[q].corta || arg == nombres[q].larga) cual = q;
@@ -124,8 +123,7 @@ Orden analizar_opciones(int argc, const char* const* argv, Opciones* o, std::str
             return Orden::error_uso;
         }
     if (!leer_numero("-n", atomos, minimo_atomos, INT_MAX, &o->N, error)) return Orden::error_uso;
-    if (hay_max && !leer_numero("--max", capacidad, minimo_moleculas, INT_MAX, &o->max, error))
-        return Orden::error_uso;
+    if (hay_max && !leer_numero("--max", capacidad, minimo_moleculas, INT_MAX, &o->max, error)) return Orden::error_uso;
     if (!leer_posiciones(posiciones, o->N, &o->S, error)) return Orden::error_uso;
     if (o->datos.empty() || o->base.empty()) {
         *error = o->datos.empty() ? "-i: el nombre del fichero de datos esta vacio"

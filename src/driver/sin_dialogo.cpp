@@ -2,12 +2,11 @@
 // standard output.
 #include "driver/sin_dialogo.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <string>
-
-#include <algorithm>
 
 #include "engine/pares.hpp"
 #include "input/leer_archivo.hpp"

@@ -30,7 +30,9 @@ void empezar(void* contexto, int L, const std::string& lista, const std::string&
     empezar_progreso(&in->progreso, in->estimacion.pares);
 }
 
-void avanzar(void* contexto, std::int64_t hechos) { avanzar_progreso(&static_cast<Informe*>(contexto)->progreso, hechos); }
+void avanzar(void* contexto, std::int64_t hechos) {
+    avanzar_progreso(&static_cast<Informe*>(contexto)->progreso, hechos);
+}
 
 void terminar(void* contexto) { terminar_progreso(&static_cast<Informe*>(contexto)->progreso); }
 
@@ -62,7 +64,6 @@ void informe_final(const Informe* in) {
     std::fflush(stdout);
     // After the dialogue's dots, the line starts on a line of its own.
     std::fprintf(stderr, "%sFin: %d moleculas, %lld pares, %d hilos, %s; '%s' %lld bytes, '%s' %lld bytes.\n",
-                 in->puntos ? "\n" : "", in->L, static_cast<long long>(in->estimacion.pares), in->hilos,
-                 tiempo, in->lista.c_str(), tamano(in->lista), in->detalle.c_str(),
-                 tamano(in->detalle));
+                 in->puntos ? "\n" : "", in->L, static_cast<long long>(in->estimacion.pares), in->hilos, tiempo,
+                 in->lista.c_str(), tamano(in->lista), in->detalle.c_str(), tamano(in->detalle));
 }

@@ -17,7 +17,7 @@ struct Informe {
     std::string lista, detalle;
     std::chrono::steady_clock::time_point inicio;
     int L = 0;
-    int hilos = 1;          // threads of the pair engine, for the closing line
+    int hilos = 1;  // threads of the pair engine, for the closing line
 };
 
 // The writer's hooks that feed `informe`.

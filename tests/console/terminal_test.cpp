@@ -4,8 +4,8 @@
 #include <string>
 
 #include "console/codificacion.hpp"
-#include "console/progreso.hpp"
 #include "console/pantalla.hpp"
+#include "console/progreso.hpp"
 #include "support/ejecucion.hpp"
 
 namespace {
@@ -23,7 +23,9 @@ std::size_t caracteres(const std::string& s) {
 TEST(Banner, InUtf8EveryLineStillHas79Characters) {
     const std::string utf8 = latin1_a_utf8(cabecera());
     EXPECT_NE(utf8.find("Implementaci\xC3\xB3n"), std::string::npos);
-    EXPECT_NE(utf8.find("qu\xC3\xADmicos de mol\xC3\xA9" "culas"), std::string::npos);
+    EXPECT_NE(utf8.find("qu\xC3\xADmicos de mol\xC3\xA9"
+                        "culas"),
+              std::string::npos);
     std::size_t inicio = 0, lineas = 0;
     for (std::size_t fin; (fin = utf8.find('\n', inicio)) != std::string::npos; inicio = fin + 1, ++lineas)
         EXPECT_EQ(caracteres(utf8.substr(inicio, fin - inicio)), 79u) << lineas;

@@ -37,16 +37,19 @@ TEST(CommandLineRun, TheSameFilesAsTheDialogue) {
         std::string posiciones, respuestas_s, esperado;
     } casos[] = {{"1", "1\n1\n", "example_rings6__s1"}, {"1-6", "6\n1 2 3 4 5 6\n", "example_rings6__s1-6"}};
     for (const Caso& c : casos) {
-        const Ejecucion d = ejecutar_anillos(carpeta.ruta(), "6\n27\n" + c.respuestas_s + ejemplo + "\nd" + c.esperado + "\n\n");
+        const Ejecucion d =
+            ejecutar_anillos(carpeta.ruta(), "6\n27\n" + c.respuestas_s + ejemplo + "\nd" + c.esperado + "\n\n");
         ASSERT_EQ(d.estado, 0) << d.errores;
         // With and without a capacity: by default there is room for just the file's rings.
-        for (const std::vector<std::string>& capacidad : {std::vector<std::string>{}, std::vector<std::string>{"--max", "27"}}) {
+        for (const std::vector<std::string>& capacidad :
+             {std::vector<std::string>{}, std::vector<std::string>{"--max", "27"}}) {
             const std::string base = "o" + c.esperado + std::to_string(capacidad.size());
             std::vector<std::string> args = {"-n", "6", "-s", c.posiciones, "-i", ejemplo, "-o", base};
             args.insert(args.end(), capacidad.begin(), capacidad.end());
             const Ejecucion r = con_argumentos(carpeta, args);
             ASSERT_EQ(r.estado, 0) << r.errores;
-            EXPECT_EQ(r.salida, "moleculas: 27\npares: 351\nlista: " + base + ".txt\ndetalle: " + base + "_detalle.txt\n");
+            EXPECT_EQ(r.salida,
+                      "moleculas: 27\npares: 351\nlista: " + base + ".txt\ndetalle: " + base + "_detalle.txt\n");
             EXPECT_NE(r.errores.find("Pares a comparar: 351;"), std::string::npos) << r.errores;
             EXPECT_NE(r.errores.find("Fin: 27 moleculas, 351 pares, "), std::string::npos) << r.errores;
             EXPECT_NE(r.errores.find("'" + base + ".txt' 2808 bytes"), std::string::npos) << r.errores;
@@ -71,7 +74,8 @@ TEST(CommandLineRun, ErrorsWithTheirStatus) {
         {{"-n", "2", "-s", "1", "-i", ejemplo, "-o", "r"}, 2, "2 no es valido aqui"},
         {{"-n", "6", "-s", "1-7", "-i", ejemplo, "-o", "r"}, 2, "-s '7'"},
         {{"--zz"}, 2, "opcion desconocida '--zz' (anillos --help explica las opciones)"},
-        {{"-n", "6", "-s", "1", "-i", "nada.txt", "-o", "r"}, 1,
+        {{"-n", "6", "-s", "1", "-i", "nada.txt", "-o", "r"},
+         1,
          "anillos: no se puede leer el fichero de datos 'nada.txt': el archivo no existe.\n"},
         {{"-n", "6", "-s", "1", "-i", "malo.txt", "-o", "r"}, 1, "Error en el fichero de datos 'malo.txt', registro 1"},
         {{"-n", "6", "-s", "1", "--max", "3", "-i", ejemplo, "-o", "r"}, 1, "el archivo tiene mas de 3 moleculas"},
