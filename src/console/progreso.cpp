@@ -47,6 +47,7 @@ bool progreso_comparte_terminal() {
 
 void empezar_progreso(Progreso* p, std::int64_t total) {
     p->activo = isatty(STDERR_FILENO) != 0;
+    p->en_titulo = p->activo && progreso_comparte_terminal();
     p->total = total;
     p->inicio = p->ultima = std::chrono::steady_clock::now();
     p->mostrado = false;
@@ -58,15 +59,21 @@ void avanzar_progreso(Progreso* p, std::int64_t hechos) {
     if (ahora - p->ultima < pausa) return;
     p->ultima = ahora;
     const double segundos = std::chrono::duration<double>(ahora - p->inicio).count();
-    // Back to the left margin and clear the rest of the line before redrawing it.
-    std::fprintf(stderr, "\r\033[K%s", linea_progreso(hechos, p->total, segundos).c_str());
+    const std::string linea = linea_progreso(hechos, p->total, segundos);
+    if (p->en_titulo) {
+        // Save the title the first time (XTWINOPS), then set it (OSC 2).
+        std::fprintf(stderr, "%s\033]2;anillos: %s\007", p->mostrado ? "" : "\033[22;2t", linea.c_str());
+    } else {
+        // Back to the left margin and clear the rest of the line before redrawing it.
+        std::fprintf(stderr, "\r\033[K%s", linea.c_str());
+    }
     std::fflush(stderr);
     p->mostrado = true;
 }
 
 void terminar_progreso(Progreso* p) {
     if (!p->mostrado) return;
-    std::fputs("\r\033[K", stderr);
+    std::fputs(p->en_titulo ? "\033[23;2t" : "\r\033[K", stderr);
     std::fflush(stderr);
     p->mostrado = false;
 }

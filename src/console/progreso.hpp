@@ -6,7 +6,8 @@
 #include <string>
 
 struct Progreso {
-    bool activo = false;  // standard error is a terminal
+    bool activo = false;     // standard error is a terminal
+    bool en_titulo = false;  // ... the one standard output writes its dots on
     std::int64_t total = 0;
     std::chrono::steady_clock::time_point inicio, ultima;
     bool mostrado = false;
@@ -22,8 +23,10 @@ void avanzar_progreso(Progreso* p, std::int64_t hechos);
 // Erases the line, so that what follows starts at the left margin.
 void terminar_progreso(Progreso* p);
 
-// True when standard output and standard error are one terminal: a row of dots written
-// there would break the progress line, which then takes its place on the screen.
+// True when standard output and standard error are one terminal. The dots of standard
+// output stay as they are there, and a line redrawn with a carriage return would cut into
+// their row, so the progress goes to the terminal's title instead (saved first and given
+// back at the end; terminals without titles ignore the sequences).
 bool progreso_comparte_terminal();
 
 // The progress line: "pares 1234 de 5678 (21.7 %), 250 pares/s, quedan 17 s".

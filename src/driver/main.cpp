@@ -11,7 +11,6 @@
 #include "console/limites.hpp"
 #include "console/opciones.hpp"
 #include "console/pantalla.hpp"
-#include "console/progreso.hpp"
 #include "driver/sin_dialogo.hpp"
 #include "engine/pares.hpp"
 #include "input/leer_archivo.hpp"
@@ -54,7 +53,6 @@ void ejecutar() {
     // piped runs keep both streams as they always were.
     Informe informe;
     informe.mensajes = isatty(STDERR_FILENO) != 0;
-    informe.puntos = !progreso_comparte_terminal();
     informe.hilos = hilos_pares();
     const Seguimiento seguimiento = seguimiento_de(&informe);
     escribir_archivo(calcular_pares, &seguimiento);

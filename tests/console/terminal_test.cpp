@@ -53,12 +53,13 @@ TEST(Banner, OnATerminalByTheLocaleCharacterSet) {
         EXPECT_NE(r.salida.find("Fin de programa"), std::string::npos) << c.locale;
         // The screen is cleared first on a terminal, as before.
         EXPECT_NE(r.salida.find("\033[H\033[2J"), std::string::npos);
-        // Standard error is the terminal too: the sizes before the pairs and the closing line,
-        // and no row of dots beside the progress line.
+        // Standard error is the terminal too: the sizes before the pairs and the closing line;
+        // the dot of the one ring stays on standard output.
         // (What is typed is echoed as soon as it is sent, ahead of the prompts.)
         EXPECT_NE(r.salida.find("(sin extension): Pares a comparar: 0;"), std::string::npos) << r.salida;
         EXPECT_NE(r.salida.find("\r\nFin: 1 moleculas, 0 pares, "), std::string::npos);
-        EXPECT_EQ(r.salida.find("."), r.salida.find(".txt")) << "no dots";
+        const std::size_t pares = r.salida.find("Pares a comparar: 0;");
+        EXPECT_NE(r.salida.find('.', r.salida.find('\n', pares)), std::string::npos) << "the dot";
     }
     // Output to a pipe keeps the Latin-1 bytes whatever the locale says (the dialogue's tests
     // compare the piped bytes with cabecera()).
