@@ -123,8 +123,8 @@ const char* defecto_celda(const float* cell) {
     // degrees and 5000 times for the rhombohedral primitive cell of a long polytype (alpha =
     // beta = gamma = 2 degrees).
     if (!(static_cast<E>(radicando) > 1024 * error_radicando(cell, ca, cb, cg)))
-        return "los angulos casi no encierran volumen: la celda es casi plana y su volumen no se puede calcular en "
-               "precision simple (un angulo casi de 0 o de 180 grados, o angulos que casi no cierran una celda)";
+        return "los angulos casi no encierran volumen, demasiado poco para calcularlo en precision simple (un angulo "
+               "casi de 0 o de 180 grados, o angulos que casi no cierran una celda)";
     return nullptr;
 }
 
