@@ -31,9 +31,9 @@ double radicando_volumen(float ca, float cb, float cg) {
 }
 
 // Coefficients m12, m13, m22, m23, m33 of the upper-triangular orthogonalisation matrix,
-// whose rows are (a, m12, m13), (0, m22, m23), (0, 0, m33); each is one expression rounded
-// to float once.
-void coeficientes(const float* cell, float* m) {
+// whose rows are (a, m12, m13), (0, m22, m23), (0, 0, m33), each one expression in extended
+// precision; the conversion rounds each to float once.
+void coeficientes(const float* cell, E* m) {
     const float b = cell[1];
     const float c = cell[2];
     const float ca = coseno(cell[3]);
@@ -86,9 +86,10 @@ const char* const angulo_fuera[3] = {
 
 void fractian2cartesian(const float* cell, const float* frac) {
     const float a = cell[0];
-    float m[5];
+    E m[5];
     coeficientes(cell, m);
-    const float m12 = m[0], m13 = m[1], m22 = m[2], m23 = m[3], m33 = m[4];
+    const float m12 = static_cast<float>(m[0]), m13 = static_cast<float>(m[1]), m22 = static_cast<float>(m[2]),
+                m23 = static_cast<float>(m[3]), m33 = static_cast<float>(m[4]);
 
     for (int i = 0; i < N; ++i) {
         const E fx = frac[3 * i];
@@ -129,8 +130,10 @@ const char* defecto_celda(const float* cell) {
 }
 
 bool atomos_indistinguibles(const float* cell, const float* frac) {
+    // In extended precision throughout, so that nothing overflows: the conversion's own
+    // coefficients differ from these by their rounding to float.
     const E a = cell[0];
-    float m[5];
+    E m[5];
     coeficientes(cell, m);
     // The largest coordinate, as the sum of the sizes of its terms: it is rounded to float
     // with an error of up to 2^-24 times that, and the centring adds about as much.
