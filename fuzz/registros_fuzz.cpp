@@ -8,8 +8,13 @@
 //  - a file that is refused names a reason and a record between 0 and max + 1;
 //  - the reader's verdict agrees with an independent recogniser of the record grammar below
 //    (same records, same names), so a malformed file is never read silently, and a well
-//    formed one is refused only for what its numbers mean: a cell that cannot exist, a
-//    degenerate ring, or bonds too long or too short for single precision.
+//    formed one is refused only for what its numbers mean: a cell that cannot exist, a ring
+//    too small for its cell, a degenerate ring, or bonds too long or too short for single
+//    precision;
+//  - the verdicts on the cell and on the ring's size in its cell agree with independent
+//    checks in double precision, from the exact cosines, wherever these are clear: a cell
+//    clearly flat or a ring clearly lost in its cell is never read, a clearly sound one is
+//    never refused for it.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -176,27 +181,128 @@ double enlace_medio(const float* anillo, int atomos) {
     return perimetro / atomos;
 }
 
-// Longest bond of a ring given by its cell and fractional coordinates, in double precision
-// throughout: only its order of magnitude matters.
-double enlace_mas_largo(const std::vector<float>& celda, const std::vector<float>& f, int atomos) {
-    const double grado = 3.14159265358979323846 / 180.0;
+enum class Juicio { si, no, dudoso };
+
+const double pi_exacto = 3.14159265358979323846;
+
+// Whether a cell cannot exist, by the reader's rules but computed apart: an edge not positive
+// or not finite, an angle not strictly between 0 and 180 degrees, or a radicand of the volume
+// factor (here in double from the exact cosines) below 1024 times the error that the
+// program's single-precision cosines, taken with its short pi, may leave in it. Within a
+// factor of 4 of that bound the answer is left open.
+Juicio celda_imposible(const std::vector<float>& celda) {
+    for (int q = 0; q < 3; ++q)
+        if (!(celda[q] > 0.0f) || std::isinf(celda[q])) return Juicio::si;
+    for (int q = 3; q < 6; ++q)
+        if (!(celda[q] > 0.0f && celda[q] < 180.0f)) return Juicio::si;
+    const double acorte = (pi_exacto - static_cast<double>(pi)) / pi_exacto;
+    double c[3], d[3];
+    for (int q = 0; q < 3; ++q) {
+        const double angulo = celda[3 + q] * (pi_exacto / 180.0);
+        c[q] = std::cos(angulo);
+        d[q] = std::ldexp(std::fabs(c[q]), -24) + acorte * angulo * std::fabs(std::sin(angulo));
+    }
+    const double radicando = 1.0 - c[0] * c[0] - c[1] * c[1] - c[2] * c[2] + 2.0 * c[0] * c[1] * c[2];
+    const double gradiente[3] = {2 * (c[1] * c[2] - c[0]), 2 * (c[0] * c[2] - c[1]), 2 * (c[0] * c[1] - c[2])};
+    double error = std::ldexp(1.0, -49) + 9 * std::pow(std::fmax(d[0], std::fmax(d[1], d[2])), 2);
+    for (int q = 0; q < 3; ++q) error += std::fabs(gradiente[q]) * d[q];
+    if (radicando > 4096 * error) return Juicio::no;
+    if (radicando < 256 * error) return Juicio::si;
+    return Juicio::dudoso;
+}
+
+// The orthogonalisation matrix of a cell (a along x, b in the xy plane), in double with the
+// exact cosines. The cell must pass the checks above, short of the volume.
+void matriz(const std::vector<float>& celda, double m[3][3]) {
+    const double grado = pi_exacto / 180.0;
     const double a = celda[0], b = celda[1], c = celda[2];
     const double ca = std::cos(celda[3] * grado), cb = std::cos(celda[4] * grado);
     const double cg = std::cos(celda[5] * grado), sg = std::sin(celda[5] * grado);
     const double v = std::sqrt(std::fabs(1 - ca * ca - cb * cb - cg * cg + 2 * ca * cb * cg));
-    std::vector<double> r(3 * static_cast<std::size_t>(atomos));
-    for (int i = 0; i < atomos; ++i) {
-        const double x = f[3 * i], y = f[3 * i + 1], z = f[3 * i + 2];
-        r[3 * i] = a * x + b * cg * y + c * cb * z;
-        r[3 * i + 1] = b * sg * y + c * (ca - cb * cg) / sg * z;
-        r[3 * i + 2] = c * v / sg * z;
+    const double filas[3][3] = {{a, b * cg, c * cb}, {0, b * sg, c * (ca - cb * cg) / sg}, {0, 0, c * v / sg}};
+    std::memcpy(m, filas, sizeof filas);
+}
+
+// Bond i of a ring, from atom i to the next, in double: the difference of the fractional
+// coordinates times the cell matrix.
+double enlace(const double m[3][3], const std::vector<float>& f, int atomos, int i) {
+    const int j = (i + 1) % atomos;
+    double cuadrado = 0.0;
+    for (int q = 0; q < 3; ++q) {
+        double d = 0.0;
+        for (int e = 0; e < 3; ++e) d += m[q][e] * (static_cast<double>(f[3 * i + e]) - f[3 * j + e]);
+        cuadrado += d * d;
     }
+    return std::sqrt(cuadrado);
+}
+
+// Longest bond of a ring: only its order of magnitude matters.
+double enlace_mas_largo(const std::vector<float>& celda, const std::vector<float>& f, int atomos) {
+    double m[3][3];
+    matriz(celda, m);
     double largo = 0.0;
-    for (int i = 0; i < atomos; ++i) {
-        const int j = (i + 1) % atomos;
-        largo = std::fmax(largo, std::hypot(r[3 * i] - r[3 * j], r[3 * i + 1] - r[3 * j + 1], r[3 * i + 2] - r[3 * j + 2]));
-    }
+    for (int i = 0; i < atomos; ++i) largo = std::fmax(largo, enlace(m, f, atomos, i));
     return largo;
+}
+
+// Whether single precision cannot keep the ring's atoms apart in its cell: its mean bond
+// length against 2^10 rounding units (2^-24 times the largest sum of the sizes of the terms
+// of a Cartesian coordinate); open within a factor of 4, and "no" for atoms that coincide
+// in the data.
+Juicio anillo_perdido(const std::vector<float>& celda, const std::vector<float>& f, int atomos) {
+    double m[3][3];
+    matriz(celda, m);
+    double mayor = 0.0, perimetro = 0.0;
+    for (int i = 0; i < atomos; ++i) {
+        for (int q = 0; q < 3; ++q) {
+            double terminos = 0.0;
+            for (int e = 0; e < 3; ++e) terminos += std::fabs(m[q][e] * f[3 * i + e]);
+            mayor = std::fmax(mayor, terminos);
+        }
+        perimetro += enlace(m, f, atomos, i);
+    }
+    const double medio = perimetro / atomos;
+    if (medio == 0.0) return Juicio::no;
+    const double unidades = medio / std::ldexp(mayor, -24);
+    if (unidades < 256) return Juicio::si;
+    if (unidades > 4096) return Juicio::no;
+    return Juicio::dudoso;
+}
+
+// A record that the reader stored: neither its cell nor its ring may be clearly unsound.
+void comprobar_leido(const std::vector<float>& celda, const std::vector<float>& f, int atomos) {
+    const Juicio celda_mala = celda_imposible(celda);
+    if (celda_mala == Juicio::si) fallo();
+    if (celda_mala == Juicio::no && anillo_perdido(celda, f, atomos) == Juicio::si) fallo();
+}
+
+bool empieza(const std::string& texto, const char* prefijo) { return texto.rfind(prefijo, 0) == 0; }
+
+// A well-formed record that the reader refused for `motivo`: the reason must be the first that
+// applies, by the reader's own cell check and by the independent ones where they are clear.
+void comprobar_rechazo(const std::vector<float>& celda, const std::vector<float>& f, int atomos,
+                       const std::string& motivo) {
+    const bool celda_mala = defecto_celda(celda.data()) != nullptr;
+    const bool motivo_celda = empieza(motivo, "la celda no puede existir");
+    const bool motivo_pequeno = empieza(motivo, "el anillo es demasiado pequeno para su celda");
+    const bool motivo_normalizar = empieza(motivo, "el anillo no se puede normalizar");
+    const bool motivo_anillo = motivo_pequeno || motivo_normalizar || empieza(motivo, "anillo degenerado");
+    if (celda_mala != motivo_celda) fallo();
+    const Juicio independiente = celda_imposible(celda);
+    if ((independiente == Juicio::si && !celda_mala) || (independiente == Juicio::no && celda_mala)) fallo();
+    if (celda_mala) return;
+    if (!motivo_anillo) fallo();
+    if (independiente == Juicio::no) {
+        const Juicio perdido = anillo_perdido(celda, f, atomos);
+        if (motivo_pequeno && perdido == Juicio::no) fallo();
+        if (!motivo_pequeno && perdido == Juicio::si) fallo();
+    }
+    // Normalisation fails in single precision only when the squares of the bonds overflow
+    // or become subnormal; far from those sizes a ring must be read.
+    if (motivo_normalizar) {
+        const double largo = enlace_mas_largo(celda, f, atomos);
+        if (largo >= 1e-17 && largo <= 1e18) fallo();
+    }
 }
 
 }  // namespace
@@ -236,36 +342,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* entrada, std::size_t t
             for (int e = 0; e < 3 * N; ++e)
                 if (!std::isfinite(anillo[e])) fallo();
             if (!(std::fabs(enlace_medio(anillo, N) - 1.0) <= 1e-4)) fallo();  // not normalised
+            comprobar_leido(esperado.celdas[static_cast<std::size_t>(k)], esperado.coordenadas[static_cast<std::size_t>(k)], N);
         }
     } else {
         if (error.motivo.empty()) fallo();
         if (error.registro < 0 || error.registro > max + 1) fallo();
         if (error.linea < 1) fallo();
-        // A well-formed file within the limits may only be refused for what its numbers mean.
+        const bool semantico = empieza(error.motivo, "la celda no puede existir") ||
+                               empieza(error.motivo, "el anillo es demasiado pequeno para su celda") ||
+                               empieza(error.motivo, "anillo degenerado") ||
+                               empieza(error.motivo, "el anillo no se puede normalizar");
         if (esperado.veredicto == Veredicto::bueno) {
+            // A well-formed file within the limits may only be refused for what its numbers mean.
             const std::size_t k = static_cast<std::size_t>(error.registro) - 1;
             if (error.registro < 1 || k >= esperado.celdas.size()) fallo();
-            const bool celda_mala = defecto_celda(esperado.celdas[k].data()) != nullptr;
-            const bool motivo_celda = error.motivo.rfind("la celda no puede existir", 0) == 0;
-            const bool motivo_anillo = error.motivo.rfind("anillo degenerado", 0) == 0 ||
-                                       error.motivo.rfind("el anillo no se puede normalizar", 0) == 0;
-            if (celda_mala != motivo_celda) fallo();
-            if (!celda_mala && !motivo_anillo) fallo();
-            // Normalisation fails in single precision only when the squares of the bonds
-            // overflow or become subnormal; far from those sizes a ring must be read.
-            if (error.motivo.rfind("el anillo no se puede normalizar", 0) == 0) {
-                const double largo = enlace_mas_largo(esperado.celdas[k], esperado.coordenadas[k], N);
-                if (largo >= 1e-17 && largo <= 1e18) fallo();
-            }
+            comprobar_rechazo(esperado.celdas[k], esperado.coordenadas[k], N, error.motivo);
         } else {
             // Every record before the broken one is well formed: the reader may stop at one of
             // them only for what its numbers mean, and at the broken one only for its text.
-            const bool semantico = error.motivo.rfind("la celda no puede existir", 0) == 0 ||
-                                   error.motivo.rfind("anillo degenerado", 0) == 0 ||
-                                   error.motivo.rfind("el anillo no se puede normalizar", 0) == 0;
             if (error.registro > esperado.registro) fallo();
             if ((error.registro < esperado.registro) != semantico) fallo();
+            if (semantico) {
+                const std::size_t k = static_cast<std::size_t>(error.registro) - 1;
+                if (error.registro < 1 || k >= esperado.celdas.size()) fallo();
+                comprobar_rechazo(esperado.celdas[k], esperado.coordenadas[k], N, error.motivo);
+            }
         }
+        // The records before the refused one were stored.
+        for (std::size_t k = 0; k + 1 < static_cast<std::size_t>(error.registro) && k < esperado.celdas.size(); ++k)
+            comprobar_leido(esperado.celdas[k], esperado.coordenadas[k], N);
     }
 
     return 0;

@@ -201,6 +201,11 @@ bool Lector::leer_registro(int k) {
 
     if (const char* defecto = defecto_celda(celda))
         return fallar(std::string("la celda no puede existir: ") + defecto, posicion_celda);
+    if (atomos_indistinguibles(celda, fractional))
+        return fallar("el anillo es demasiado pequeno para su celda: en precision simple sus coordenadas cartesianas "
+                      "no separan sus atomos (la celda es demasiado grande para el anillo o sus coordenadas necesitan "
+                      "mas cifras de las que da la precision simple)",
+                      posicion_celda);
 
     fractian2cartesian(celda, fractional);
     centro_geometrico(cartesian);

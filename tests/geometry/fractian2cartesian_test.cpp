@@ -1,4 +1,4 @@
-// Fractional to Cartesian conversion: the low pi in the cosines, exact axes, the cell metric, impossible cells.
+// Fractional to Cartesian conversion: the low pi in the cosines, exact axes, the cell metric, impossible cells, lost rings.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -92,13 +92,29 @@ TEST(DefectoCelda, NamesTheParameterThatRulesOutTheCell) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     const char* radicando = "los angulos no pueden formar una celda (el radicando del factor de volumen no es positivo)";
+    const char* plana = "los angulos casi no encierran volumen, demasiado poco para calcularlo en precision simple (un "
+                        "angulo casi de 0 o de 180 grados, o angulos que casi no cierran una celda)";
     const CasoCelda casos[] = {
         {{8, 8, 8, 90, 90, 90}, nullptr},
         {{5.5f, 7.25f, 9, 70, 80, 100}, nullptr},
         {{1e-3f, 1e3f, 1, 30, 40, 60}, nullptr},
+        // Extreme but real: a monoclinic beta of 150 degrees, rhombohedral cells from
+        // primitive fcc (60) to the primitive cell of a long polytype (2), a triclinic cell
+        // close to flat, and edges of a macromolecular crystal.
+        {{8, 12, 9, 90, 150, 90}, nullptr},
+        {{3.5f, 3.5f, 3.5f, 60, 60, 60}, nullptr},
+        {{12.7f, 12.7f, 12.7f, 2, 2, 2}, nullptr},
+        {{8, 9, 10, 60, 60, 119.9f}, nullptr},
+        {{1500, 1800, 2500, 90, 90, 120}, nullptr},
+        {{8, 8, 8, 90, 90, 179}, nullptr},
         // Flat in exact arithmetic, but the cosines of the low pi leave the conversion a
-        // radicand of about 4e-7 and a finite volume factor.
-        {{1, 1, 1, 120, 120, 120}, nullptr},
+        // positive radicand of about 4e-7, below what their rounding can tell from 0.
+        {{1, 1, 1, 120, 120, 120}, plana},
+        // Cosines that round to 1: a radicand of about 1e-16, positive only by rounding.
+        {{70, 9.2f, 8800, 90, 90, 9.0000001e-20f}, plana},
+        {{7.287f, 9.2f, 6.688f, 90, 90, 8.4001e-23f}, plana},
+        {{8, 8, 8, 90, 90, 179.9f}, plana},
+        {{8, 8, 8, 0.1f, 90, 90}, plana},
         {{0, 8, 8, 90, 90, 90}, "la arista a no es positiva"},
         {{8, -1, 8, 90, 90, 90}, "la arista b no es positiva"},
         {{8, 8, nan, 90, 90, 90}, "la arista c no es positiva"},
@@ -124,3 +140,43 @@ TEST(DefectoCelda, NamesTheParameterThatRulesOutTheCell) {
 }
 
 }  // namespace
+
+TEST_F(Fractian2Cartesian, AtomosQueLaPrecisionSimpleNoSepara) {
+    // The planar six-ring of COD 2100348 in its cell, and the same ring (the same Cartesian
+    // bonds) in a cell `escala` times larger, moved by `desplazamiento` cell edges.
+    const float celda[6] = {7.287f, 9.2f, 6.688f, 90, 90, 90};
+    const float anillo[18] = {-0.0537f, 0.1425f, 0.0097f, 0.084f, 0.0924f, 0.1373f, 0.1343f, -0.0521f, 0.1235f,
+                              0.0537f, -0.1425f, -0.0097f, -0.084f, -0.0924f, -0.1373f, -0.1343f, 0.0521f, -0.1235f};
+    struct Caso {
+        const char* que;
+        float escala;
+        float desplazamiento;
+        bool perdido;
+    } casos[] = {
+        {"en su celda", 1, 0, false},
+        {"en su celda, cien celdas mas alla", 1, 100, false},
+        {"en una celda de 2000 A, en su esquina lejana", 300, 0.99f, false},
+        {"a un millon de celdas del origen: coordenadas de 7e6 A", 1, 1e6f, true},
+        {"en una celda de 7e5 A", 1e5f, 0.5f, true},
+    };
+    preparar(6);
+    for (const Caso& caso : casos) {
+        float grande[6] = {celda[0] * caso.escala, celda[1] * caso.escala, celda[2] * caso.escala, 90, 90, 90};
+        float f[18];
+        for (int e = 0; e < 18; ++e) f[e] = anillo[e] / caso.escala + caso.desplazamiento;
+        EXPECT_EQ(atomos_indistinguibles(grande, f), caso.perdido) << caso.que;
+    }
+
+    // Atoms that coincide in the data are not lost to rounding: the degenerate ring check
+    // reports them.
+    float punto[18];
+    for (float& v : punto) v = 0.5f;
+    EXPECT_FALSE(atomos_indistinguibles(celda, punto));
+
+    // Found by fuzzing: an edge a of 9.3e21 with equal x, the ring's bonds of 1e-2 to 1e3 in
+    // y and z, and every Cartesian x about 2e21.
+    preparar(3);
+    const float arista[6] = {9.3001e21f, 3, 2, 90, 8, 90};
+    const float triangulo[9] = {0.2415f, 0.0758f, 900, 0.2415f, 0.050350758f, 900, 0.2415f, 0.05035f, 0.04085f};
+    EXPECT_TRUE(atomos_indistinguibles(arista, triangulo));
+}

@@ -103,9 +103,11 @@ TEST(RedondeoCorrecto, ElEjemploConTodoPorMpfrDaLosMismosAnillos) {
     };
     const auto [normal, usos_normal] = leer(false);
     const auto [forzado, usos_forzado] = leer(true);
-    // Per ring: three cosines to check the cell, three cosines and a sine to convert it,
-    // and a sine and a cosine for each of the six phases.
-    EXPECT_EQ(usos_forzado, 27 * (3 + 4 + 12));
+    // Per ring: three cosines to check the cell and three sines to bound its volume's error,
+    // three cosines and a sine for the cell matrix twice (to see whether single precision
+    // can tell the atoms apart, then to convert them), and a sine and a cosine for each of
+    // the six phases.
+    EXPECT_EQ(usos_forzado, 27 * (3 + 3 + 4 + 4 + 12));
     // Usually the library decides: here only two weights of one ring go to MPFR, where the
     // running sum cancels to about 1e-7 and the weight's last double unit could show.
     EXPECT_EQ(usos_normal, 2);

@@ -1,6 +1,8 @@
 // A data file that breaks the format or the limits stops the run before any result exists.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "support/ejecucion.hpp"
@@ -23,11 +25,33 @@ std::string celda_escalada(const std::string& exponente) {
     return con_campo(1, "7.287" + exponente, con_campo(2, "9.2" + exponente, con_campo(3, "6.688" + exponente)));
 }
 
+// `bueno`'s ring moved by `celdas` cell edges along each axis.
+std::string lejos(double celdas) {
+    const double anillo[18] = {-0.0537, 0.1425, 0.0097, 0.084, 0.0924, 0.1373, 0.1343, -0.0521, 0.1235,
+                               0.0537, -0.1425, -0.0097, -0.084, -0.0924, -0.1373, -0.1343, 0.0521, -0.1235};
+    std::string r = "lejos;7.287;9.2;6.688;90;90;90";
+    for (double v : anillo) r += ";" + std::to_string(celdas + v);
+    return r + "\n";
+}
+
 struct Caso {
     const char* que;
     std::string datos;
     std::string mensaje;  // expected on standard error, after the file's name
+    int atomos = 6;
+    int capacidad = 2;
 };
+
+// An input of the reader's fuzz target, kept in its corpus: byte 0 gives N = 3 + byte0 % 8,
+// byte 1 the capacity 1 + byte1 % 16, the rest is the data file.
+Caso hallazgo(const char* nombre, const std::string& mensaje) {
+    std::ifstream f(std::string(ANILLOS_FUZZ_CORPUS) + "/registros/" + nombre, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    EXPECT_GE(bytes.size(), 2u) << nombre;
+    if (bytes.size() < 2) return {nombre, "", mensaje};
+    return {nombre, bytes.substr(2), mensaje, 3 + static_cast<unsigned char>(bytes[0]) % 8,
+            1 + static_cast<unsigned char>(bytes[1]) % 16};
+}
 
 TEST(BadDataFile, IsReportedWithRecordAndLineAndNoResults) {
     const std::string dos = bueno + "\n" + bueno;
@@ -60,11 +84,25 @@ TEST(BadDataFile, IsReportedWithRecordAndLineAndNoResults) {
          "registro 2 (molecula 'COD2100348_C1-C2-C3'), linea 2: el anillo no se puede normalizar en precision simple"},
         {"celda gigante", celda_escalada("e20"), "linea 1: el anillo no se puede normalizar en precision simple"},
         {"celda diminuta", celda_escalada("e-21"), "linea 1: el anillo no se puede normalizar en precision simple"},
+        // Cells that single precision cannot tell from flat ones, though their radicand
+        // comes out positive; they were once converted into bonds out of range.
+        {"gamma casi nula", con_campo(6, "9.0000001e-20"), "la celda no puede existir: los angulos casi no encierran volumen"},
+        {"angulos que no cierran por poco", con_campo(4, "120", con_campo(5, "120", con_campo(6, "120"))),
+         "la celda no puede existir: los angulos casi no encierran volumen"},
+        // Rings whose atoms single precision cannot separate in their cell were once refused
+        // for bonds too long.
+        {"a un millon de celdas del origen", bueno + lejos(1e6),
+         "registro 2 (molecula 'lejos'), linea 2: el anillo es demasiado pequeno para su celda"},
+        hallazgo("malo_celda_gamma_casi_cero_1", "registro 1, linea 1: la celda no puede existir: los angulos casi no encierran volumen"),
+        hallazgo("malo_celda_gamma_casi_cero_2", "linea 1: la celda no puede existir: los angulos casi no encierran volumen"),
+        hallazgo("malo_arista_enorme_1", "linea 2: el anillo es demasiado pequeno para su celda"),
     };
     for (const Caso& caso : casos) {
         CarpetaTemporal carpeta;
         carpeta.escribir("datos.txt", caso.datos);
-        const Ejecucion r = ejecutar_anillos(carpeta.ruta(), "6\n2\n1\n1\ndatos.txt\nres\n\n");
+        const std::string dialogo =
+            std::to_string(caso.atomos) + "\n" + std::to_string(caso.capacidad) + "\n1\n1\ndatos.txt\nres\n\n";
+        const Ejecucion r = ejecutar_anillos(carpeta.ruta(), dialogo);
         EXPECT_EQ(r.estado, 1) << caso.que;
         EXPECT_NE(r.errores.find("Error en el fichero de datos 'datos.txt'"), std::string::npos) << caso.que;
         EXPECT_NE(r.errores.find(caso.mensaje), std::string::npos) << caso.que << ": " << r.errores;

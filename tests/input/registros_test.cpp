@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -130,6 +132,28 @@ TEST(DataFileGrammar, CellScaleDoesNotChangeTheNormalisedRing) {
         for (std::size_t e = 0; e < l.coordenadas.size(); ++e)
             EXPECT_NEAR(l.coordenadas[e], referencia.coordenadas[e], 1e-5) << exponente << " " << e;
     }
+}
+
+TEST(DataFileGrammar, AVeryLargeCellWithTheRingInItsFarCornerIsRead) {
+    // The planar ring in a cell 300 times larger (edges of 2000 to 2800 A, as in the
+    // largest macromolecular crystals), its fractional coordinates near 1: the same ring,
+    // up to the rounding of coordinates of 2000 A.
+    auto pyc = [](int) { return con(";"); };
+    const Lectura referencia = leer(registro("x", celda2, coord2, pyc));
+    ASSERT_TRUE(referencia.bien) << referencia.error.motivo;
+    std::string numeros[24];
+    const char* campos[24];
+    for (int n = 0; n < 24; ++n) {
+        char b[32];
+        const double v = std::strtod(n < 6 ? celda2[n] : coord2[n - 6], nullptr);
+        std::snprintf(b, sizeof b, "%.9g", n < 3 ? v * 300 : n < 6 ? v : 0.99 + v / 300);
+        numeros[n] = b;
+        campos[n] = numeros[n].c_str();
+    }
+    const Lectura l = leer(registro("x", campos, campos + 6, pyc));
+    ASSERT_TRUE(l.bien) << l.error.motivo;
+    ASSERT_EQ(l.coordenadas.size(), referencia.coordenadas.size());
+    for (std::size_t e = 0; e < l.coordenadas.size(); ++e) EXPECT_NEAR(l.coordenadas[e], referencia.coordenadas[e], 1e-3) << e;
 }
 
 TEST(DataFileGrammar, OtherRingSizes) {
