@@ -74,6 +74,9 @@ protected:
 
     // Every pair (i, j) of `anillos` with every start list, on each kind of lanes.
     void comparar(const std::vector<Bloque>& anillos, const char* conjunto) {
+        // S points at each list in turn; the block the state reserved is given back after.
+        int* const reservado = S;
+        const int tamano = size_s;
         std::vector<std::vector<int>> listas = {{1}, {3, 1, 3}, {}};
         for (int s = 1; s <= N; ++s) listas.back().push_back(s);
         for (Carriles carriles : {Carriles::escalar, Carriles::sse2, Carriles::avx2}) {
@@ -101,8 +104,8 @@ protected:
                             static_cast<long long>(c.evaluaciones - antes_cuenta.evaluaciones));
             }
         }
-        S = nullptr;
-        size_s = 0;
+        S = reservado;
+        size_s = tamano;
     }
 
     Carriles antes = Carriles::escalar;
