@@ -54,7 +54,14 @@ int preguntar_entero(const char* pregunta, int minimo, int maximo) {
         std::fputs(pregunta, stdout);
         std::fflush(stdout);
         int valor = 0;
-        switch (leer_entero(stdin, &valor)) {
+        Respuesta respuesta = leer_entero(stdin, &valor);
+        // The answer is the whole word: "6abc" or "6.5" is no number, not a 6 and a rest.
+        if (respuesta == Respuesta::numero) {
+            const int siguiente = std::getc(stdin);
+            if (siguiente != EOF) std::ungetc(siguiente, stdin);
+            if (siguiente != EOF && !es_blanco(siguiente)) respuesta = Respuesta::no_numero;
+        }
+        switch (respuesta) {
             case Respuesta::numero:
                 if (valor >= minimo && valor <= maximo) return valor;
                 std::fprintf(stderr, "\nError: %d no es valido aqui; el valor debe estar entre %d y %d.\n", valor,

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <new>
 #include <vector>
 
 #include "console/dialogo.hpp"
@@ -9,6 +10,8 @@
 #include "engine/pares.hpp"
 #include "input/leer_archivo.hpp"
 #include "output/escribir_archivo.hpp"
+#include "process/descriptores.hpp"
+#include "process/senales.hpp"
 #include "state/error_fatal.hpp"
 #include "state/estado.hpp"
 #include "superposition/matrices.hpp"
@@ -16,6 +19,8 @@
 namespace {
 
 void ejecutar() {
+    abrir_descriptores_estandar();
+    vigilar_senales();
     GuardaEstado guarda;
     limpiar_pantalla();
     std::fputs(cabecera().c_str(), stdout);
@@ -61,6 +66,10 @@ int main() {
     } catch (const ErrorFatal& error) {
         std::fflush(stdout);
         std::fputs(error.what(), stderr);
+        return 1;
+    } catch (const std::bad_alloc&) {
+        std::fflush(stdout);
+        std::fputs("\nError: no hay memoria suficiente para continuar; no se ha escrito ningun resultado.\n", stderr);
         return 1;
     }
     return 0;

@@ -1,6 +1,8 @@
 // The data file reader's dialogue: the file name, its reading, and the report of a bad file.
 #include "input/leer_archivo.hpp"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <string>
 
@@ -10,32 +12,41 @@
 
 namespace {
 
-// The whole file, or false when it cannot be opened or read (a folder opens but cannot be read).
-bool cargar(const std::string& nombre, std::string* contenido) {
+// The data file open for reading, or null when it cannot be opened; a folder opens but is no
+// data file, and is said so.
+std::FILE* abrir(const std::string& nombre) {
     std::FILE* f = std::fopen(nombre.c_str(), "r");
-    if (f == nullptr) return false;
-    contenido->clear();
-    char buf[1 << 16];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) contenido->append(buf, n);
-    const bool bien = !std::ferror(f);
-    std::fclose(f);
-    return bien;
+    if (f == nullptr) return nullptr;
+    struct stat datos {};
+    if (fstat(fileno(f), &datos) == 0 && S_ISDIR(datos.st_mode)) {
+        std::fclose(f);
+        std::fflush(stdout);
+        std::fprintf(stderr, "\nError: '%s' es una carpeta, no un fichero de datos.\n", nombre.c_str());
+        return nullptr;
+    }
+    return f;
 }
+
+// Closes the data file however the reading ends.
+struct Cerrar {
+    std::FILE* f;
+    ~Cerrar() { std::fclose(f); }
+};
 
 }  // namespace
 
 void leer_archivo() {
     std::fputs("\n\nFichero de datos de entrada: ", stdout);
     std::string nombre = preguntar_palabra("el nombre del fichero de datos");
-    std::string contenido;
-    while (!cargar(nombre, &contenido)) {
+    std::FILE* archivo;
+    while ((archivo = abrir(nombre)) == nullptr) {
         std::fputs("\nEl archivo no existe. Especifique otro: ", stdout);
         nombre = preguntar_palabra("el nombre del fichero de datos");
     }
 
     ErrorDatos error;
-    if (!leer_registros(contenido.data(), contenido.size(), &error)) {
+    const Cerrar cerrar{archivo};
+    if (!leer_registros(archivo, &error)) {
         if (error.registro == 0)
             lanzar_error("\nError en el fichero de datos '%s': %s.\nNo se ha escrito ningun resultado.\n",
                          nombre.c_str(), error.motivo.c_str());
