@@ -138,6 +138,7 @@ TEST(ResultFiles, FullDiskLeavesNoHalfResults) {
     carpeta.escribir("datos.txt", muchos_anillos(40, Cambio::ninguno));
     OpcionesEjecucion opciones;
     opciones.limite_archivo = 20000;
+    opciones.ignoradas = {SIGXFSZ};  // the write fails instead
     const Ejecucion r = ejecutar_anillos(carpeta.ruta(), "6\n50\n1\n1\ndatos.txt\nres\n\n", opciones);
     EXPECT_EQ(r.estado, 1);
     EXPECT_NE(r.errores.find("no se pudieron escribir los resultados (el archivo supera el tamano maximo permitido)"),
