@@ -24,8 +24,8 @@ public:
     // Passes `prefijo` when the data begin with it; only before the first byte is passed.
     bool saltar_prefijo(const char* prefijo, std::size_t longitud);
 
-    long linea() const { return linea_; }           // the line of the next byte, from 1
-    int error_lectura() const { return error_; }    // errno of a failed read, or 0
+    long linea() const { return linea_; }         // the line of the next byte, from 1
+    int error_lectura() const { return error_; }  // errno of a failed read, or 0
 
 private:
     const char* p_ = nullptr;

@@ -139,7 +139,8 @@ void ArchivosResultado::confirmar() {
                      motivo_error(e).c_str(), lista_.nombre.c_str(), detalle_.nombre.c_str());
     auto fallar = [this](const std::string& nombre, int e) {
         lanzar_error("\nError: no se pudieron guardar los resultados como '%s': %s; se han borrado '%s' y '%s'.\n",
-                     nombre.c_str(), e == EEXIST ? "ese nombre se ha ocupado durante el calculo" : motivo_error(e).c_str(),
+                     nombre.c_str(),
+                     e == EEXIST ? "ese nombre se ha ocupado durante el calculo" : motivo_error(e).c_str(),
                      lista_.nombre.c_str(), detalle_.nombre.c_str());
     };
     if (const int e = publicar(detalle_.temporal, detalle_.nombre); e != 0) fallar(detalle_.nombre, e);

@@ -15,9 +15,10 @@ void abrir_descriptores_estandar() {
         const int abierto = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
         if (abierto != fd) {
             if (abierto >= 0) close(abierto);
-            lanzar_error("\nError: el descriptor estandar %d esta cerrado y no se puede abrir /dev/null en su "
-                         "lugar.\n",
-                         fd);
+            lanzar_error(
+                "\nError: el descriptor estandar %d esta cerrado y no se puede abrir /dev/null en su "
+                "lugar.\n",
+                fd);
         }
     }
 }

@@ -25,11 +25,10 @@ struct Vigilada {
 // Every standard signal whose default action ends the process, but SIGPIPE (see the header)
 // and SIGKILL, which cannot be caught.
 const Vigilada vigiladas[] = {
-    {SIGHUP, "SIGHUP"},   {SIGINT, "SIGINT"},       {SIGQUIT, "SIGQUIT"},     {SIGILL, "SIGILL"},
-    {SIGTRAP, "SIGTRAP"}, {SIGABRT, "SIGABRT"},     {SIGBUS, "SIGBUS"},       {SIGFPE, "SIGFPE"},
-    {SIGUSR1, "SIGUSR1"}, {SIGSEGV, "SIGSEGV"},     {SIGUSR2, "SIGUSR2"},     {SIGALRM, "SIGALRM"},
-    {SIGTERM, "SIGTERM"}, {SIGXCPU, "SIGXCPU"},     {SIGXFSZ, "SIGXFSZ"},     {SIGVTALRM, "SIGVTALRM"},
-    {SIGPROF, "SIGPROF"}, {SIGIO, "SIGIO"},         {SIGSYS, "SIGSYS"},
+    {SIGHUP, "SIGHUP"},       {SIGINT, "SIGINT"},   {SIGQUIT, "SIGQUIT"}, {SIGILL, "SIGILL"},   {SIGTRAP, "SIGTRAP"},
+    {SIGABRT, "SIGABRT"},     {SIGBUS, "SIGBUS"},   {SIGFPE, "SIGFPE"},   {SIGUSR1, "SIGUSR1"}, {SIGSEGV, "SIGSEGV"},
+    {SIGUSR2, "SIGUSR2"},     {SIGALRM, "SIGALRM"}, {SIGTERM, "SIGTERM"}, {SIGXCPU, "SIGXCPU"}, {SIGXFSZ, "SIGXFSZ"},
+    {SIGVTALRM, "SIGVTALRM"}, {SIGPROF, "SIGPROF"}, {SIGIO, "SIGIO"},     {SIGSYS, "SIGSYS"},
 #ifdef SIGSTKFLT
     {SIGSTKFLT, "SIGSTKFLT"},
 #endif
@@ -79,9 +78,8 @@ extern "C" void al_recibir(int senal, siginfo_t* info, void*) {
     sigaction(senal, &anteriores[senal], nullptr);
     // A fault of the program returns to the faulting instruction, which now meets the
     // handler that was there before (the default, or a sanitizer's report).
-    const bool fallo_propio =
-        info != nullptr && info->si_code > 0 &&
-        (senal == SIGSEGV || senal == SIGBUS || senal == SIGILL || senal == SIGFPE);
+    const bool fallo_propio = info != nullptr && info->si_code > 0 &&
+                              (senal == SIGSEGV || senal == SIGBUS || senal == SIGILL || senal == SIGFPE);
     if (!fallo_propio) {
         sigset_t esta;
         sigemptyset(&esta);

@@ -41,13 +41,13 @@ void completos(const CarpetaTemporal& carpeta, const std::string& base, int anil
 struct Caso {
     const char* que;
     std::function<void(const CarpetaTemporal&)> preparar;  // plants what stands there before the run
-    std::string bases;        // the answers to the result name question
-    bool largo;               // the long set of rings, else two rings
+    std::string bases;                                     // the answers to the result name question
+    bool largo;                                            // the long set of rings, else two rings
     OpcionesEjecucion opciones;
-    int estado;               // expected exit status, or -1 with `senal`
-    int senal;                // expected ending signal, 0 for none
-    std::string publicada;    // the base whose results are published, empty for none
-    std::string mensaje;      // expected on standard error
+    int estado;             // expected exit status, or -1 with `senal`
+    int senal;              // expected ending signal, 0 for none
+    std::string publicada;  // the base whose results are published, empty for none
+    std::string mensaje;    // expected on standard error
 };
 
 void plantar(const CarpetaTemporal& c, const std::string& nombre) { c.escribir(nombre, antes); }
@@ -74,21 +74,53 @@ TEST(EndOfRun, NothingEarlierIsReplacedAndNothingPartialIsLeft) {
     std::vector<Caso> casos = {
         // A base whose list or detail report exists in any form is taken, and asked again.
         {"detalle que es un enlace",
-         [](const CarpetaTemporal& c) { fs::create_symlink("antes.txt", c / "res_detalle.txt"); }, "res\nnuevo",
-         false, {}, 0, 0, "nuevo", "'res_detalle.txt' ya existe"},
-        {"detalle sin lista", [](const CarpetaTemporal& c) { plantar(c, "res_detalle.txt"); }, "res\nnuevo", false,
-         {}, 0, 0, "nuevo", "'res_detalle.txt' ya existe"},
+         [](const CarpetaTemporal& c) { fs::create_symlink("antes.txt", c / "res_detalle.txt"); },
+         "res\nnuevo",
+         false,
+         {},
+         0,
+         0,
+         "nuevo",
+         "'res_detalle.txt' ya existe"},
+        {"detalle sin lista",
+         [](const CarpetaTemporal& c) { plantar(c, "res_detalle.txt"); },
+         "res\nnuevo",
+         false,
+         {},
+         0,
+         0,
+         "nuevo",
+         "'res_detalle.txt' ya existe"},
         {"res.txt tras una ejecucion llamada res",
-         [](const CarpetaTemporal& c) { plantar(c, "res.txt"), plantar(c, "res_detalle.txt"); }, "res.txt\nnuevo",
-         false, {}, 0, 0, "nuevo", "'res_detalle.txt' ya existe"},
+         [](const CarpetaTemporal& c) { plantar(c, "res.txt"), plantar(c, "res_detalle.txt"); },
+         "res.txt\nnuevo",
+         false,
+         {},
+         0,
+         0,
+         "nuevo",
+         "'res_detalle.txt' ya existe"},
         {"FIFO con el nombre del detalle",
          [](const CarpetaTemporal& c) { ASSERT_EQ(mkfifo((c / "res_detalle.txt").c_str(), 0644), 0); }, "res\nnuevo",
          false, con([](OpcionesEjecucion& o) { o.segundos = 20; }), 0, 0, "nuevo", "'res_detalle.txt' ya existe"},
-        {"carpeta con el nombre de la lista", [](const CarpetaTemporal& c) { fs::create_directory(c / "res.txt"); },
-         "res\nnuevo", false, {}, 0, 0, "nuevo", "'res.txt' ya existe"},
+        {"carpeta con el nombre de la lista",
+         [](const CarpetaTemporal& c) { fs::create_directory(c / "res.txt"); },
+         "res\nnuevo",
+         false,
+         {},
+         0,
+         0,
+         "nuevo",
+         "'res.txt' ya existe"},
         {"enlace roto con el nombre de la lista",
-         [](const CarpetaTemporal& c) { fs::create_symlink("destino.txt", c / "res.txt"); }, "res\nnuevo", false, {},
-         0, 0, "nuevo", "'res.txt' ya existe"},
+         [](const CarpetaTemporal& c) { fs::create_symlink("destino.txt", c / "res.txt"); },
+         "res\nnuevo",
+         false,
+         {},
+         0,
+         0,
+         "nuevo",
+         "'res.txt' ya existe"},
         // Signals midway: the unfinished files go, the status tells the signal.
         {"SIGINT", nada, "res", true, senal_a_mitad(SIGINT), -1, SIGINT, "", interrumpida + " 2 (SIGINT): " + borrados},
         {"SIGTERM", nada, "res", true, senal_a_mitad(SIGTERM), -1, SIGTERM, "", borrados},
@@ -102,34 +134,33 @@ TEST(EndOfRun, NothingEarlierIsReplacedAndNothingPartialIsLeft) {
         {"limite de tamano de archivo (SIGXFSZ)", nada, "res", true,
          con([](OpcionesEjecucion& o) { o.limite_archivo = 20000; }), -1, SIGXFSZ, "", borrados},
         // A hangup inherited as ignored (nohup) stays ignored, and the run completes.
-        {"SIGHUP bajo nohup", nada, "res", true,
-         con([](OpcionesEjecucion& o) {
+        {"SIGHUP bajo nohup", nada, "res", true, con([](OpcionesEjecucion& o) {
              o.interrumpir_tras = "(sin extension): .";
              o.senal = SIGHUP;
              o.ignoradas = {SIGHUP};
          }),
          0, 0, "res", ""},
         // The console goes away (its reader quits): its writes fail, the run completes.
-        {"consola cerrada a mitad", nada, "res", true,
-         con([](OpcionesEjecucion& o) {
+        {"consola cerrada a mitad", nada, "res", true, con([](OpcionesEjecucion& o) {
              o.interrumpir_tras = "(sin extension): .";
              o.cerrar_consola = true;
          }),
          0, 0, "res", ""},
         // Threads that cannot be created end the run inside the OpenMP runtime.
-        {"hilos que no se pueden crear", nada, "res", true,
-         con([](OpcionesEjecucion& o) { o.entorno = {{"OMP_STACKSIZE", "100G"}}; }), 1, 0, "",
-         "se han borrado los archivos sin terminar"},
+        {"hilos que no se pueden crear", nada, "res", true, con([](OpcionesEjecucion& o) {
+             o.entorno = {{"OMP_STACKSIZE", "100G"}};
+         }),
+         1, 0, "", "se han borrado los archivos sin terminar"},
         // With standard output closed, the list must not take its descriptor.
-        {"salida estandar cerrada", nada, "res", false, con([](OpcionesEjecucion& o) { o.descriptor_cerrado = 1; }),
-         0, 0, "res", ""},
+        {"salida estandar cerrada", nada, "res", false, con([](OpcionesEjecucion& o) { o.descriptor_cerrado = 1; }), 0,
+         0, "res", ""},
     };
     for (Caso& caso : casos) {
         CarpetaTemporal carpeta;
         const int anillos = caso.largo ? anillos_largos : 2;
-        carpeta.escribir("datos.txt", caso.largo ? conjunto_aleatorio(anillos, 12)
-                                                 : registro_anillo("A", Cambio::ninguno) +
-                                                       registro_anillo("B", Cambio::espejo));
+        carpeta.escribir("datos.txt",
+                         caso.largo ? conjunto_aleatorio(anillos, 12)
+                                    : registro_anillo("A", Cambio::ninguno) + registro_anillo("B", Cambio::espejo));
         plantar(carpeta, "antes.txt");
         plantar(carpeta, "antes_detalle.txt");
         caso.preparar(carpeta);
@@ -171,8 +202,8 @@ TEST(EndOfRun, NothingEarlierIsReplacedAndNothingPartialIsLeft) {
 TEST(EndOfRun, KilledOutrightLeavesNothingUnderAResultName) {
     CarpetaTemporal carpeta;
     carpeta.escribir("datos.txt", conjunto_aleatorio(anillos_largos, 12));
-    const Ejecucion r = ejecutar_anillos(carpeta.ruta(), "6\n200\n6\n1 2 3 4 5 6\ndatos.txt\nres\n\n",
-                                         senal_a_mitad(SIGKILL));
+    const Ejecucion r =
+        ejecutar_anillos(carpeta.ruta(), "6\n200\n6\n1 2 3 4 5 6\ndatos.txt\nres\n\n", senal_a_mitad(SIGKILL));
     EXPECT_EQ(r.senal, SIGKILL);
     EXPECT_FALSE(carpeta.existe("res.txt"));
     EXPECT_FALSE(carpeta.existe("res_detalle.txt"));
