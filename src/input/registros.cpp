@@ -226,8 +226,10 @@ bool Lector::leer_numero(float* valor, int n) {
         while (!al_final() && es_cifra(actual())) decimal.cifra_exponente(tomar());
     }
     if (!al_final() && (es_letra(actual()) || actual() == '.' || actual() == '_'))
-        return fallar("numero mal formado en " + campo(n) + ": " + texto_numero() + " va seguido de " + mostrar(actual()));
-    *valor = decimal.valor();
+        return fallar("numero mal formado en " + campo(n) + ": " + texto_numero() + " va seguido de " +
+                      mostrar(actual()));
+    // A number of ordinary length is converted from its text; only a longer one needs the digits kept.
+    *valor = texto_.size() <= largo_texto ? std::strtof(texto_.c_str(), nullptr) : decimal.valor();
     if (std::isinf(*valor))
         return fallar("el numero " + texto_numero() + " (" + campo(n) + ") no cabe en precision simple");
     return true;

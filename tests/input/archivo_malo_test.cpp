@@ -98,7 +98,8 @@ TEST(BadDataFile, EndlessOrHugeFilesAreRefusedInBoundedMemory) {
         std::string mensaje;
     } casos[] = {
         {"/dev/zero", "'/dev/zero', registro 1, linea 1: el nombre tiene 212 caracteres o mas"},
-        {"basura.txt", "registro 1 (molecula 'junk'), linea 1: se esperaba el parametro de celda a y se encontro el byte 0x00"},
+        {"basura.txt",
+         "registro 1 (molecula 'junk'), linea 1: se esperaba el parametro de celda a y se encontro el byte 0x00"},
     };
     for (const Caso& caso : casos) {
         OpcionesEjecucion opciones;

@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
+#include <string>
 
+#include "state/error_fatal.hpp"
 #include "support/ejecucion.hpp"
 
 namespace {
@@ -59,6 +61,31 @@ TEST(ArchivosResultado, ATakenNameIsLeftAlone) {
     }
     EXPECT_EQ(carpeta.leer("res.txt"), "mio\n");
     EXPECT_FALSE(carpeta.existe("res_detalle.txt"));
+}
+
+// A name taken while the run was computing is not replaced either: nothing is published,
+// the file that appeared keeps its bytes, and the unfinished files go.
+TEST(ArchivosResultado, ANameTakenMeanwhileIsNotReplaced) {
+    for (const char* aparecido : {"res.txt", "res_detalle.txt"}) {
+        CarpetaTemporal carpeta;
+        {
+            ArchivosResultado archivos;
+            ASSERT_TRUE(archivos.crear((carpeta / "res").string()));
+            std::fputs("0.00000\n", archivos.lista());
+            carpeta.escribir(aparecido, "ajeno\n");
+            try {
+                archivos.confirmar();
+                ADD_FAILURE() << aparecido << ": published over a file that appeared";
+            } catch (const ErrorFatal& error) {
+                EXPECT_NE(std::string(error.what()).find("ese nombre se ha ocupado durante el calculo"),
+                          std::string::npos)
+                    << error.what();
+            }
+        }
+        EXPECT_EQ(carpeta.leer(aparecido), "ajeno\n");
+        EXPECT_EQ(carpeta.existe("res.txt") + carpeta.existe("res_detalle.txt"), 1) << aparecido;
+        EXPECT_EQ(sin_terminar(carpeta), 0u) << aparecido;
+    }
 }
 
 }  // namespace
