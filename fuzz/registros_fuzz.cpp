@@ -15,9 +15,11 @@
 //    checks in double precision, from the exact cosines, wherever these are clear: a cell
 //    clearly flat or a ring clearly lost in its cell is never read, a clearly sound one is
 //    never refused for it.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -34,8 +36,9 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 // The recogniser. A record is
 //   name ';'  c1 S c2 S c3 S c4 S c5 S c6  G  x1 S y1 S z1 S ... S zN  blanks
-// where the name is up to 211 bytes other than ';' (the first record starts at byte 0, later
-// ones after the blanks that end the previous record), S is optional blanks, one byte that is
+// where the name is up to 211 bytes other than ';' and the line break (the first record starts
+// at byte 0, or after a UTF-8 byte-order mark, later ones after the blanks that end the
+// previous record), S is optional blanks, one byte that is
 // neither blank nor a sign, digit or '.', and optional blanks; G, the separator after gamma,
 // is one byte that is not a sign, digit or '.', blanks before it included, or blanks alone
 // when a number follows them. A number is [+-]? (digits ['.' digits*] | '.' digits)
@@ -65,9 +68,11 @@ public:
 
     Reconocido reconocer() {
         Reconocido r;
-        std::size_t p = 0;
+        if (n_ >= 3 && d_[0] == 0xEF && d_[1] == 0xBB && d_[2] == 0xBF) pos_ = 3;  // a byte-order mark
+        std::size_t p = pos_;
         while (p < n_ && blanco(d_[p])) ++p;
         if (p == n_) return malo(r);
+        while (pos_ < n_ && (d_[pos_] == '\n' || d_[pos_] == '\r')) ++pos_;  // empty lines first
         while (pos_ < n_) {
             r.registro = static_cast<int>(r.nombres.size()) + 1;
             if (static_cast<int>(r.nombres.size()) == capacidad_) {
@@ -75,6 +80,9 @@ public:
                 return r;
             }
             const void* fin = std::memchr(d_ + pos_, ';', n_ - pos_);
+            // A name ends on its own line; what comes after 211 bytes is the length's fault.
+            const std::size_t hasta = fin == nullptr ? n_ - pos_ : static_cast<const unsigned char*>(fin) - (d_ + pos_);
+            if (std::memchr(d_ + pos_, '\n', std::min(hasta, std::size_t{212})) != nullptr) return malo(r);
             if (fin == nullptr) return malo(r);
             const std::size_t largo = static_cast<const unsigned char*>(fin) - (d_ + pos_);
             if (largo > 211) {
@@ -328,6 +336,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* entrada, std::size_t t
     const Reconocido esperado = Reconocedor(entrada + 2, longitud, N, max).reconocer();
 
     if (leidas < 0 || leidas > max) fallo();
+
+    // Read again as an open file, in pieces: the same verdict, the same names and rings.
+    const std::size_t bytes_nombres = static_cast<std::size_t>(max) * static_cast<std::size_t>(long_max_nombre);
+    const std::size_t floats_If = static_cast<std::size_t>(max) * 3 * static_cast<std::size_t>(N);
+    const std::vector<char> nombres_memoria(nombres, nombres + bytes_nombres);
+    const std::vector<float> If_memoria(If, If + floats_If);
+    const int leidas_memoria = leidas;
+    if (std::FILE* f = fmemopen(const_cast<char*>(datos), longitud, "r")) {
+        ErrorDatos error_archivo;
+        const bool bien_archivo = leer_registros(f, &error_archivo);
+        std::fclose(f);
+        if (bien_archivo != bien || leidas != leidas_memoria) fallo();
+        if (!bien && (error_archivo.registro != error.registro || error_archivo.linea != error.linea ||
+                      error_archivo.motivo != error.motivo || error_archivo.nombre != error.nombre))
+            fallo();
+        if (std::memcmp(nombres, nombres_memoria.data(), bytes_nombres) != 0) fallo();
+        if (std::memcmp(If, If_memoria.data(), floats_If * sizeof(float)) != 0) fallo();
+    }
+
     if (bien) {
         if (leidas < 1) fallo();
         if (esperado.veredicto != Veredicto::bueno) fallo();  // a malformed file read silently

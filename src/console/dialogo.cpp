@@ -74,7 +74,13 @@ int preguntar_entero(const char* pregunta, int minimo, int maximo) {
         std::fputs(pregunta, stdout);
         std::fflush(stdout);
         int valor = 0;
-        const Respuesta respuesta = leer_entero(stdin, &valor);
+        Respuesta respuesta = leer_entero(stdin, &valor);
+        // The answer is the whole word: "6abc" or "6.5" is no number, not a 6 and a rest.
+        if (respuesta == Respuesta::numero) {
+            const int siguiente = std::getc(stdin);
+            if (siguiente != EOF) std::ungetc(siguiente, stdin);
+            if (siguiente != EOF && !es_blanco(siguiente)) respuesta = Respuesta::no_numero;
+        }
         const std::string motivo = motivo_no_valido(respuesta, valor, minimo, maximo);
         if (motivo.empty()) return valor;
         if (respuesta == Respuesta::fin_entrada) lanzar_error("\nError: %s.\n", motivo.c_str());

@@ -12,8 +12,9 @@ enum class Respuesta { numero, no_numero, demasiado_grande, fin_entrada };
 Respuesta leer_entero(std::FILE* entrada, int* valor);
 
 // Asks `pregunta` (printed as is) until an integer between `minimo` and `maximo` is
-// answered. A wrong answer gets a message on standard error and the rest of its
-// input line is dropped before the question is asked again. The end of the input
+// answered, as a word of its own ("6abc" and "6.5" are no numbers). A wrong answer gets a
+// message on standard error and the rest of its input line is dropped before the question
+// is asked again. The end of the input
 // ends the run (ErrorFatal).
 int preguntar_entero(const char* pregunta, int minimo, int maximo);
 

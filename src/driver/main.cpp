@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <new>
 #include <vector>
 
 #include "console/codificacion.hpp"
@@ -16,6 +17,8 @@
 #include "input/leer_archivo.hpp"
 #include "output/escribir_archivo.hpp"
 #include "output/informe.hpp"
+#include "process/descriptores.hpp"
+#include "process/senales.hpp"
 #include "state/error_fatal.hpp"
 #include "state/estado.hpp"
 #include "superposition/matrices.hpp"
@@ -70,6 +73,9 @@ void ejecutar() {
 
 // Every fatal condition below ends here: its message on standard error, status 1.
 int main(int argc, char** argv) {
+    // Before anything is opened: a result must never land on descriptor 0, 1 or 2.
+    abrir_descriptores_estandar();
+    vigilar_senales();
     Opciones opciones;
     std::string error;
     const Orden orden = analizar_opciones(argc, argv, &opciones, &error);
@@ -90,6 +96,10 @@ int main(int argc, char** argv) {
     } catch (const ErrorFatal& error) {
         std::fflush(stdout);
         std::fputs(error.what(), stderr);
+        return 1;
+    } catch (const std::bad_alloc&) {
+        std::fflush(stdout);
+        std::fputs("\nError: no hay memoria suficiente para continuar; no se ha escrito ningun resultado.\n", stderr);
         return 1;
     }
     return 0;

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <csignal>
 #include <cstdio>
 #include <vector>
 
@@ -61,10 +60,9 @@ void ejecutar_rango_0() {
 // Any other rank: waits for the data, computes the blocks it is dealt. False when rank 0
 // ended before sending them.
 bool ejecutar_otro_rango() {
-    // Rank 0 alone owns the result files: when the batch system or mpirun ends the job, it
-    // must have removed them before the runtime, seeing a rank gone, kills the rest with
-    // SIGKILL. The other ranks let the termination signals pass and end with that SIGKILL.
-    for (int senal : {SIGINT, SIGTERM, SIGHUP}) std::signal(senal, SIG_IGN);
+    // The termination signals end these ranks at once. Rank 0 alone owns the result files,
+    // and they carry their final names only once complete, so even the SIGKILL the runtime
+    // then sends it leaves nothing under those names.
     GuardaEstado guarda;
     if (!recibir_datos_mpi(hilos_pares())) return false;
     construir_matrices();

@@ -2,6 +2,8 @@
 // standard output.
 #include "driver/sin_dialogo.hpp"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -36,20 +38,33 @@ int capacidad_para(std::size_t bytes, int N) {
 
 void ejecutar_sin_dialogo(const Opciones& o) {
     GuardaEstado guarda;
-    std::string contenido;
     errno = 0;
-    if (!cargar_datos(o.datos, &contenido))
+    std::FILE* const archivo = abrir_datos(o.datos);
+    if (archivo == nullptr)
         lanzar_error("anillos: no se puede leer el fichero de datos '%s': %s.\n", o.datos.c_str(),
                      motivo_lectura(errno != 0 ? errno : EIO).c_str());
+    // Without --max the capacity is what the file can hold at most, known from its size.
+    struct stat datos {};
+    const bool con_tamano = fstat(fileno(archivo), &datos) == 0 && S_ISREG(datos.st_mode);
+    if (o.max <= 0 && !con_tamano) {
+        std::fclose(archivo);
+        lanzar_error("anillos: el fichero de datos '%s' no tiene un tamano conocido; indique la capacidad con "
+                     "--max.\n",
+                     o.datos.c_str());
+    }
 
     N = o.N;
-    max = o.max > 0 ? o.max : capacidad_para(contenido.size(), N);
+    max = o.max > 0 ? o.max : capacidad_para(static_cast<std::size_t>(datos.st_size), N);
     size_s = static_cast<int>(o.S.size());
-    reservar_estado(hilos_pares());
+    try {
+        reservar_estado(hilos_pares());
+    } catch (...) {
+        std::fclose(archivo);
+        throw;
+    }
     std::copy(o.S.begin(), o.S.end(), S);
     construir_matrices();
-    leer_datos(o.datos, contenido);
-    contenido = std::string();
+    leer_datos(o.datos, archivo);
 
     Informe informe;
     informe.mensajes = true;

@@ -1,6 +1,9 @@
 // The data file reader's dialogue: the file name, its reading, and the report of a bad file.
 #include "input/leer_archivo.hpp"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -8,32 +11,47 @@
 #include "input/registros.hpp"
 #include "state/error_fatal.hpp"
 
-bool cargar_datos(const std::string& nombre, std::string* contenido) {
+namespace {
+
+// Closes the data file however the reading ends.
+struct Cerrar {
+    std::FILE* f;
+    ~Cerrar() { std::fclose(f); }
+};
+
+}  // namespace
+
+std::FILE* abrir_datos(const std::string& nombre) {
     std::FILE* f = std::fopen(nombre.c_str(), "r");
-    if (f == nullptr) return false;
-    contenido->clear();
-    char buf[1 << 16];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) contenido->append(buf, n);
-    const bool bien = !std::ferror(f);
-    std::fclose(f);
-    return bien;
+    if (f == nullptr) return nullptr;
+    struct stat datos {};
+    if (fstat(fileno(f), &datos) == 0 && S_ISDIR(datos.st_mode)) {
+        std::fclose(f);
+        errno = EISDIR;
+        return nullptr;
+    }
+    return f;
 }
 
 void leer_archivo() {
     std::fputs("\n\nFichero de datos de entrada: ", stdout);
     std::string nombre = preguntar_palabra("el nombre del fichero de datos");
-    std::string contenido;
-    while (!cargar_datos(nombre, &contenido)) {
+    std::FILE* archivo;
+    while ((archivo = abrir_datos(nombre)) == nullptr) {
+        if (errno == EISDIR) {
+            std::fflush(stdout);
+            std::fprintf(stderr, "\nError: '%s' es una carpeta, no un fichero de datos.\n", nombre.c_str());
+        }
         std::fputs("\nEl archivo no existe. Especifique otro: ", stdout);
         nombre = preguntar_palabra("el nombre del fichero de datos");
     }
-    leer_datos(nombre, contenido);
+    leer_datos(nombre, archivo);
 }
 
-void leer_datos(const std::string& nombre, const std::string& contenido) {
+void leer_datos(const std::string& nombre, std::FILE* archivo) {
+    const Cerrar cerrar{archivo};
     ErrorDatos error;
-    if (!leer_registros(contenido.data(), contenido.size(), &error)) {
+    if (!leer_registros(archivo, &error)) {
         if (error.registro == 0)
             lanzar_error("\nError en el fichero de datos '%s': %s.\nNo se ha escrito ningun resultado.\n",
                          nombre.c_str(), error.motivo.c_str());

@@ -1,4 +1,4 @@
-// The grammar of the data file, read from memory with the rules of the formatted conversions
+// The grammar of the data file, read record by record with the rules of the formatted conversions
 // "%f %*c", "%f" and "%*c %f ": a name up to ';', six cell parameters, 3*N coordinates.
 #include "input/registros.hpp"
 
@@ -12,6 +12,7 @@
 #include "geometry/centro_geometrico.hpp"
 #include "geometry/escalar_molecula.hpp"
 #include "geometry/fractian2cartesian.hpp"
+#include "input/fuente.hpp"
 #include "state/estado.hpp"
 
 namespace {
@@ -61,57 +62,121 @@ std::string mostrar(char c) {
     return std::string("'") + c + "'";
 }
 
+// The value of a decimal number given digit by digit, in bounded memory: its first
+// `guardadas` significant digits, whether any later digit is not zero, and its decimal
+// exponent. That is enough for the correctly rounded single-precision value of a number of any
+// length, since the halfway points between two floats have fewer than 120 significant digits.
+class Decimal {
+public:
+    void signo(char c) { negativo_ = c == '-'; }
+    void cifra(char c, bool decimal) {
+        if (significativas_ == 0 && c == '0') {
+            if (decimal) --exponente_;
+            return;
+        }
+        if (significativas_ < guardadas)
+            cifras_[significativas_++] = c;
+        else if (c != '0')
+            resto_ = true;
+        if (!decimal) ++exponente_;
+    }
+    void signo_exponente(char c) { exponente_negativo_ = c == '-'; }
+    void cifra_exponente(char c) {
+        if (exponente_escrito_ < tope) exponente_escrito_ = exponente_escrito_ * 10 + (c - '0');
+    }
+    float valor() const {
+        if (significativas_ == 0) return negativo_ ? -0.0f : 0.0f;
+        long long e = exponente_ + (exponente_negativo_ ? -exponente_escrito_ : exponente_escrito_);
+        e = e < -tope ? -tope : e > tope ? tope : e;
+        char texto[guardadas + 32];
+        int n = std::snprintf(texto, sizeof texto, "%s0.%.*s%s", negativo_ ? "-" : "", significativas_, cifras_,
+                              resto_ ? "1" : "");
+        std::snprintf(texto + n, sizeof texto - static_cast<std::size_t>(n), "e%lld", e);
+        return std::strtof(texto, nullptr);
+    }
+
+private:
+    static constexpr int guardadas = 200;
+    static constexpr long long tope = 1000000;  // far beyond the range of float either way
+    char cifras_[guardadas];
+    int significativas_ = 0;
+    bool negativo_ = false, resto_ = false, exponente_negativo_ = false;
+    long long exponente_ = 0, exponente_escrito_ = 0;
+};
+
 class Lector {
 public:
-    Lector(const char* datos, std::size_t longitud, ErrorDatos* error)
-        : datos_(datos), fin_(longitud), error_(error) {}
+    Lector(Fuente* fuente, ErrorDatos* error) : fuente_(*fuente), error_(error) {}
 
     bool leer_todo();
 
 private:
-    const char* datos_;
-    std::size_t fin_;
-    std::size_t pos_ = 0;
+    Fuente& fuente_;
     ErrorDatos* error_;
     int registro_ = 0;
     std::string nombre_;
     bool nombre_leido_ = false;
+    std::string texto_;  // the number being read, as written, for messages; cut after `largo_texto` bytes
+    static constexpr std::size_t largo_texto = 64;
 
-    bool al_final() const { return pos_ >= fin_; }
+    bool al_final() { return fuente_.mirar() < 0; }
+    char actual() { return static_cast<char>(fuente_.mirar()); }
     void saltar_blancos() {
-        while (pos_ < fin_ && es_blanco(datos_[pos_])) ++pos_;
+        for (int c = fuente_.mirar(); c >= 0 && es_blanco(static_cast<char>(c)); c = fuente_.mirar())
+            fuente_.avanzar();
     }
-    bool fallar(const std::string& motivo, std::size_t donde);
-    bool fallar(const std::string& motivo) { return fallar(motivo, pos_); }
+    // Takes the current byte into the number's text.
+    char tomar() {
+        const char c = actual();
+        if (texto_.size() <= largo_texto) texto_.push_back(c);
+        fuente_.avanzar();
+        return c;
+    }
+    std::string texto_numero() const {
+        return texto_.size() > largo_texto ? texto_.substr(0, largo_texto) + "..." : texto_;
+    }
+    bool fallar(const std::string& motivo, long linea);
+    bool fallar(const std::string& motivo) { return fallar(motivo, fuente_.linea()); }
     bool leer_nombre(int k);
+    bool nombre_sin_cerrar(bool solo_blancos, long linea);
+    bool en_blanco();
     bool leer_numero(float* valor, int n);
     bool leer_separador(int anterior);
     bool leer_registro(int k);
 };
 
-bool Lector::fallar(const std::string& motivo, std::size_t donde) {
+bool Lector::en_blanco() {
+    registro_ = 0;
+    return fallar("el archivo solo contiene espacios en blanco: no hay moleculas que comparar", 1);
+}
+
+bool Lector::fallar(const std::string& motivo, long linea) {
     error_->registro = registro_;
-    error_->linea = 1;
-    for (std::size_t p = 0; p < donde && p < fin_; ++p)
-        if (datos_[p] == '\n') ++error_->linea;
+    error_->linea = linea;
     error_->nombre = nombre_leido_ ? nombre_ : std::string();
     error_->motivo = motivo;
     return false;
 }
 
 // The name: every byte up to the first ';', which is stored with it; no terminating zero.
+// It ends on its own line: a line break before the ';' is an error.
 bool Lector::leer_nombre(int k) {
     char* ranura = ranura_nombre(k);
-    const std::size_t inicio = pos_;
+    const long linea = fuente_.linea();
+    // Blanks at the start of the file belong to the first name, unless nothing else follows.
+    bool solo_blancos = registro_ == 1;
     for (int p = 0;; ++p) {
-        if (al_final())
-            return fallar(registro_ == 1 ? "el nombre de la molecula no termina en ';' antes del final del archivo"
-                                         : "texto sobrante al final del archivo o nombre sin ';': el archivo termina "
-                                           "antes del ';' que cierra el nombre",
-                          inicio);
-        if (p == long_max_nombre - 1 && datos_[pos_] != ';')
-            return fallar("el nombre tiene 212 caracteres o mas; caben 211 como maximo", inicio);
-        ranura[p] = datos_[pos_++];
+        if (al_final() || actual() == '\n') return nombre_sin_cerrar(solo_blancos, linea);
+        if (p == long_max_nombre - 1 && actual() != ';') {
+            if (solo_blancos) {
+                saltar_blancos();
+                if (al_final()) return en_blanco();
+            }
+            return fallar("el nombre tiene 212 caracteres o mas; caben 211 como maximo", linea);
+        }
+        ranura[p] = actual();
+        fuente_.avanzar();
+        solo_blancos = solo_blancos && es_blanco(ranura[p]);
         if (ranura[p] == ';') {
             nombre_.assign(ranura, static_cast<std::size_t>(p));
             nombre_leido_ = true;
@@ -120,41 +185,53 @@ bool Lector::leer_nombre(int k) {
     }
 }
 
+// A name that met the end of its line or of the file before its ';'. When only white space
+// follows, the file ends there: it is then blank, or it ends in a name without ';' or in
+// text after the last record.
+bool Lector::nombre_sin_cerrar(bool solo_blancos, long linea) {
+    saltar_blancos();
+    if (!al_final())
+        return fallar("el nombre de la molecula no termina en ';' antes del final de la linea", linea);
+    if (solo_blancos) return en_blanco();
+    return fallar(registro_ == 1 ? "el nombre de la molecula no termina en ';' antes del final del archivo"
+                                 : "texto sobrante al final del archivo o nombre sin ';': el archivo termina antes "
+                                   "del ';' que cierra el nombre",
+                  linea);
+}
+
 // A number in the form "%f" reads: optional sign, digits with an optional '.', optional
 // exponent. White space before it is skipped. Stored in single precision, correctly rounded.
+// A number stands on one line, so every message about it names the line it is on.
 bool Lector::leer_numero(float* valor, int n) {
     saltar_blancos();
     if (al_final()) return fallar("registro incompleto: el archivo termina donde se esperaba " + campo(n));
-    const std::size_t inicio = pos_;
-    std::size_t p = pos_;
-    if (datos_[p] == '+' || datos_[p] == '-') ++p;
+    texto_.clear();
+    Decimal decimal;
+    const char primero = actual();
+    if (primero == '+' || primero == '-') decimal.signo(tomar());
     std::size_t cifras = 0;
-    while (p < fin_ && es_cifra(datos_[p])) ++p, ++cifras;
-    if (p < fin_ && datos_[p] == '.') {
-        ++p;
-        while (p < fin_ && es_cifra(datos_[p])) ++p, ++cifras;
+    while (!al_final() && es_cifra(actual())) decimal.cifra(tomar(), false), ++cifras;
+    if (!al_final() && actual() == '.') {
+        tomar();
+        while (!al_final() && es_cifra(actual())) decimal.cifra(tomar(), true), ++cifras;
     }
     if (cifras == 0)
-        return fallar("se esperaba " + campo(n) + " y se encontro " + mostrar(datos_[inicio]) + " (registro incompleto o "
+        return fallar("se esperaba " + campo(n) + " y se encontro " + mostrar(primero) + " (registro incompleto o "
                       "numero no valido)");
-    if (p < fin_ && (datos_[p] == 'e' || datos_[p] == 'E')) {
-        std::size_t q = p + 1;
-        if (q < fin_ && (datos_[q] == '+' || datos_[q] == '-')) ++q;
-        if (q >= fin_ || !es_cifra(datos_[q]))
-            return fallar("numero mal formado en " + campo(n) + ": al exponente le faltan las cifras", inicio);
-        while (q < fin_ && es_cifra(datos_[q])) ++q;
-        p = q;
+    if (!al_final() && (actual() == 'e' || actual() == 'E')) {
+        tomar();
+        if (!al_final() && (actual() == '+' || actual() == '-')) decimal.signo_exponente(tomar());
+        if (al_final() || !es_cifra(actual()))
+            return fallar("numero mal formado en " + campo(n) + ": al exponente le faltan las cifras");
+        while (!al_final() && es_cifra(actual())) decimal.cifra_exponente(tomar());
     }
-    if (p < fin_ && (es_letra(datos_[p]) || datos_[p] == '.' || datos_[p] == '_'))
-        return fallar("numero mal formado en " + campo(n) + ": " + std::string(datos_ + inicio, p - inicio) +
-                          " va seguido de " + mostrar(datos_[p]),
-                      inicio);
-    const std::string texto(datos_ + inicio, p - inicio);
-    errno = 0;
-    *valor = std::strtof(texto.c_str(), nullptr);
+    if (!al_final() && (es_letra(actual()) || actual() == '.' || actual() == '_'))
+        return fallar("numero mal formado en " + campo(n) + ": " + texto_numero() + " va seguido de " +
+                      mostrar(actual()));
+    // A number of ordinary length is converted from its text; only a longer one needs the digits kept.
+    *valor = texto_.size() <= largo_texto ? std::strtof(texto_.c_str(), nullptr) : decimal.valor();
     if (std::isinf(*valor))
-        return fallar("el numero " + texto + " (" + campo(n) + ") no cabe en precision simple", inicio);
-    pos_ = p;
+        return fallar("el numero " + texto_numero() + " (" + campo(n) + ") no cabe en precision simple");
     return true;
 }
 
@@ -163,10 +240,10 @@ bool Lector::leer_numero(float* valor, int n) {
 bool Lector::leer_separador(int anterior) {
     saltar_blancos();
     if (al_final()) return fallar("registro incompleto: el archivo termina despues de " + campo(anterior));
-    const char c = datos_[pos_];
+    const char c = actual();
     if (forma_numero(c))
         return fallar("falta el separador despues de " + campo(anterior) + " (se encontro " + mostrar(c) + ")");
-    ++pos_;
+    fuente_.avanzar();
     return true;
 }
 
@@ -182,17 +259,17 @@ bool Lector::leer_registro(int k) {
     // Exactly one character of any kind follows gamma: ';' or a line break alike.
     // Blanks before a visible separator are taken as part of it.
     if (al_final()) return fallar("registro incompleto: el archivo termina despues del parametro de celda gamma");
-    if (forma_numero(datos_[pos_]))
-        return fallar("falta el separador despues del parametro de celda gamma (se encontro " + mostrar(datos_[pos_]) +
+    if (forma_numero(actual()))
+        return fallar("falta el separador despues del parametro de celda gamma (se encontro " + mostrar(actual()) +
                       ")");
-    if (es_blanco(datos_[pos_])) {
+    if (es_blanco(actual())) {
         saltar_blancos();
-        if (!al_final() && !forma_numero(datos_[pos_])) ++pos_;
+        if (!al_final() && !forma_numero(actual())) fuente_.avanzar();
     } else {
-        ++pos_;
+        fuente_.avanzar();
     }
 
-    const std::size_t posicion_celda = pos_;
+    const long linea_celda = fuente_.linea();
     for (int e = 0; e < 3 * N; ++e) {
         if (e > 0 && !leer_separador(6 + e - 1)) return false;
         if (!leer_numero(&fractional[e], 6 + e)) return false;
@@ -200,12 +277,12 @@ bool Lector::leer_registro(int k) {
     saltar_blancos();
 
     if (const char* defecto = defecto_celda(celda))
-        return fallar(std::string("la celda no puede existir: ") + defecto, posicion_celda);
+        return fallar(std::string("la celda no puede existir: ") + defecto, linea_celda);
     if (atomos_indistinguibles(celda, fractional))
         return fallar("el anillo es demasiado pequeno para su celda: en precision simple sus coordenadas cartesianas "
                       "no separan sus atomos (la celda es demasiado grande para el anillo o sus coordenadas necesitan "
                       "mas cifras de las que da la precision simple)",
-                      posicion_celda);
+                      linea_celda);
 
     fractian2cartesian(celda, fractional);
     centro_geometrico(cartesian);
@@ -217,27 +294,28 @@ bool Lector::leer_registro(int k) {
         if (!std::isfinite(ranura[e]))
             return fallar("anillo degenerado: sus atomos coinciden o no definen un plano medio (coordenadas "
                           "intrinsecas no finitas o longitud media de enlace nula)",
-                          posicion_celda);
+                          linea_celda);
     // Normalisation leaves a mean bond length of 1, up to rounding noise about a hundred times
     // below this bound; a ring for which it fails in single precision would be compared as a
     // ring of zeros or with its last digits lost.
     if (!(std::fabs(enlace_medio(ranura) - 1.0) <= 1e-5))
         return fallar("el anillo no se puede normalizar en precision simple: sus enlaces son demasiado largos o "
                       "demasiado cortos (el cuadrado de su longitud no cabe en precision simple)",
-                      posicion_celda);
+                      linea_celda);
     return true;
 }
 
 bool Lector::leer_todo() {
-    std::size_t p = 0;
-    while (p < fin_ && es_blanco(datos_[p])) ++p;
-    if (p == fin_) {
+    // A UTF-8 byte-order mark is no part of the first name.
+    fuente_.saltar_prefijo("\xEF\xBB\xBF", 3);
+    if (al_final()) {
         registro_ = 0;
-        return fallar(fin_ == 0 ? "el archivo esta vacio: no hay moleculas que comparar"
-                                : "el archivo solo contiene espacios en blanco: no hay moleculas que comparar",
-                      0);
+        return fallar("el archivo esta vacio: no hay moleculas que comparar", 1);
     }
-    // The first record begins at the first byte: leading blanks belong to its name.
+    // Empty lines before the first record are passed over, as those between records are;
+    // blanks on the first name's own line belong to it.
+    while (!al_final() && (actual() == '\n' || actual() == '\r')) fuente_.avanzar();
+    if (al_final()) return en_blanco();
     int k = 0;
     while (!al_final()) {
         registro_ = k + 1;
@@ -253,10 +331,26 @@ bool Lector::leer_todo() {
     return true;
 }
 
+// Reads from the source to its end; a failed read is reported where it happened.
+bool leer_fuente(Fuente* fuente, ErrorDatos* error) {
+    leidas = 0;
+    Lector lector(fuente, error);
+    const bool bien = lector.leer_todo();
+    if (fuente->error_lectura() == 0) return bien;
+    error->motivo = "no se pudo leer el archivo hasta el final (error del sistema numero " +
+                    std::to_string(fuente->error_lectura()) + ")";
+    error->linea = fuente->linea();
+    return false;
+}
+
 }  // namespace
 
 bool leer_registros(const char* datos, std::size_t longitud, ErrorDatos* error) {
-    leidas = 0;
-    Lector lector(datos, longitud, error);
-    return lector.leer_todo();
+    Fuente fuente(datos, longitud);
+    return leer_fuente(&fuente, error);
+}
+
+bool leer_registros(std::FILE* archivo, ErrorDatos* error) {
+    Fuente fuente(archivo);
+    return leer_fuente(&fuente, error);
 }

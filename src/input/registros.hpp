@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 
 // Where and why a data file cannot be read.
@@ -12,9 +13,12 @@ struct ErrorDatos {
     std::string motivo;  // what is wrong, in Spanish
 };
 
-// Reads every record of `datos` (the whole file) into the working state: each name into
-// its slot of `nombres`, the numbers through the normalisation chain into its slot of
-// `If`, and `leidas`. The blocks of the reader must be allocated. Returns false, with
-// `error` filled, at the first record that breaks the format or the limits; the slots
-// written until then must not be used.
+// Reads every record of the data into the working state: each name into its slot of
+// `nombres`, the numbers through the normalisation chain into its slot of `If`, and `leidas`.
+// The blocks of the reader must be allocated. Returns false, with `error` filled, at the
+// first record that breaks the format or the limits, or at a failed read; the slots written
+// until then must not be used. The data are `datos` (the whole file in memory) or an open
+// file, read record by record: its memory is that of the working state and one piece of
+// the file, whatever the file's size.
 bool leer_registros(const char* datos, std::size_t longitud, ErrorDatos* error);
+bool leer_registros(std::FILE* archivo, ErrorDatos* error);

@@ -103,7 +103,7 @@ void escribir_resultados(CalculoPares calcular, const std::string& base, const S
         if (r.archivos.error() == EEXIST)
             lanzar_error("anillos: el archivo '%s' ya existe; elija otro nombre de resultados (no se "
                          "sobrescribe ninguno).\n",
-                         r.archivos.nombre_lista().c_str());
+                         r.archivos.tomado().c_str());
         lanzar_error("No se ha escrito ningun resultado.\n");
     }
     escribir_pares(calcular, &r);

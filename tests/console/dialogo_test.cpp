@@ -78,7 +78,9 @@ TEST(Dialogue, InvalidAnswersAreAskedAgain) {
         std::string entrada, mensaje, preguntas;
     } casos[] = {
         {"seis\n6\n10\n1\n1\n", "no es un numero entero", p_atomos + p_atomos + p_max + p_size_s + p_s1},
-        {"6x\n10\n1\n1\n", "no es un numero entero", p_atomos + p_max + p_max + p_size_s + p_s1},
+        // An answer is a whole word: no number is taken from the front of "6x" or "6.5".
+        {"6x\n6\n10\n1\n1\n", "no es un numero entero", p_atomos + p_atomos + p_max + p_size_s + p_s1},
+        {"6\n10.5\n10\n1\n1\n", "no es un numero entero", p_max + p_max + p_size_s + p_s1},
         {"2\n6\n10\n1\n1\n", "entre 3 y", p_atomos + p_atomos + p_max},
         {"6\n0\n10\n1\n1\n", "entre 1 y", p_max + p_max + p_size_s},
         {"6\n10\n0\n1\n1\n", "entre 1 y", p_size_s + p_size_s + p_s1},

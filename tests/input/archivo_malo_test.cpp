@@ -1,6 +1,8 @@
 // A data file that breaks the format or the limits stops the run before any result exists.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -70,6 +72,9 @@ TEST(BadDataFile, IsReportedWithRecordAndLineAndNoResults) {
         {"registro corto seguido de otro", con_campo(24, "") + bueno, "linea 2: se esperaba la coordenada z del atomo 6"},
         {"texto tras el ultimo registro", bueno + "\nfin\n", "registro 2, linea 3: texto sobrante al final del archivo"},
         {"nombre sin punto y coma", "sin nombre\n", "registro 1, linea 1: el nombre de la molecula no termina en ';'"},
+        // A name without its ';' once ran over the line break and swallowed the next record.
+        {"nombre partido por un salto de linea", bueno + "sin punto y coma\n" + bueno,
+         "registro 2, linea 2: el nombre de la molecula no termina en ';' antes del final de la linea"},
         {"nombre de 212", std::string(212, 'n') + bueno, "registro 1, linea 1: el nombre tiene 212 caracteres o mas"},
         {"mas registros que max", bueno + bueno + bueno, "registro 3, linea 3: el archivo tiene mas de 2 moleculas"},
         {"arista nula", con_campo(1, "0"), "la celda no puede existir: la arista a"},
@@ -109,6 +114,41 @@ TEST(BadDataFile, IsReportedWithRecordAndLineAndNoResults) {
         EXPECT_EQ(r.salida.find("Moleculas leidas"), std::string::npos) << caso.que;
         EXPECT_FALSE(carpeta.existe("res.txt")) << caso.que;
         EXPECT_FALSE(carpeta.existe("res_detalle.txt")) << caso.que;
+    }
+}
+
+// The file is read record by record: an endless or huge file is refused at its first bad
+// record, in a moment and in a few megabytes, and a folder is said to be one.
+TEST(BadDataFile, EndlessOrHugeFilesAreRefusedInBoundedMemory) {
+    CarpetaTemporal carpeta;
+    {
+        std::FILE* f = std::fopen((carpeta / "basura.txt").c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs("junk;", f);
+        std::fclose(f);
+        std::filesystem::resize_file(carpeta / "basura.txt", 3ull << 30);  // sparse: costs no disk
+    }
+    std::filesystem::create_directory(carpeta / "carpeta");
+    struct Caso {
+        const char* archivo;
+        std::string mensaje;
+    } casos[] = {
+        {"/dev/zero", "'/dev/zero', registro 1, linea 1: el nombre tiene 212 caracteres o mas"},
+        {"basura.txt",
+         "registro 1 (molecula 'junk'), linea 1: se esperaba el parametro de celda a y se encontro el byte 0x00"},
+    };
+    for (const Caso& caso : casos) {
+        OpcionesEjecucion opciones;
+        opciones.segundos = 10;
+        const Ejecucion r = ejecutar_anillos(carpeta.ruta(), std::string("6\n2\n1\n1\ncarpeta\n") + caso.archivo +
+                                                                 "\nres\n\n", opciones);
+        EXPECT_EQ(r.estado, 1) << caso.archivo;
+        EXPECT_NE(r.errores.find("'carpeta' es una carpeta"), std::string::npos) << r.errores;
+        EXPECT_NE(r.salida.find("Fichero de datos de entrada: \nEl archivo no existe. Especifique otro: "),
+                  std::string::npos);
+        EXPECT_NE(r.errores.find(caso.mensaje), std::string::npos) << caso.archivo << ": " << r.errores;
+        EXPECT_LT(r.memoria_kib, 64 * 1024) << caso.archivo;
+        EXPECT_FALSE(carpeta.existe("res.txt")) << caso.archivo;
     }
 }
 

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -26,10 +28,18 @@ struct Lectura {
     std::vector<float> coordenadas;
 };
 
-Lectura leer(const std::string& datos, int n = 6, int capacidad = 10) {
+// Reads `datos` from memory or, with `de_archivo`, as an open file read in pieces.
+Lectura leer(const std::string& datos, int n = 6, int capacidad = 10, bool de_archivo = false) {
     const EstadoDePrueba estado(n, capacidad);
     Lectura l;
-    l.bien = leer_registros(datos.data(), datos.size(), &l.error);
+    if (de_archivo) {
+        std::FILE* f = fmemopen(const_cast<char*>(datos.data()), datos.size(), "r");
+        if (f == nullptr) throw std::runtime_error("fmemopen");
+        l.bien = leer_registros(f, &l.error);
+        std::fclose(f);
+    } else {
+        l.bien = leer_registros(datos.data(), datos.size(), &l.error);
+    }
     l.leidas = leidas;
     for (int k = 0; l.bien && k < leidas; ++k) {
         const char* ranura = ranura_nombre(k);
@@ -95,9 +105,16 @@ TEST(DataFileGrammar, Names) {
     } casos[] = {
         {registro("", celda2, coord2, pyc), {""}},
         {registro("con blancos dentro ", celda2, coord2, pyc), {"con blancos dentro "}},
-        {" \n" + registro("primero", celda2, coord2, pyc) + "\n\n  " + registro("segundo", celda2, coord2, pyc),
-         {" \nprimero", "segundo"}},
+        {" \t" + registro("primero", celda2, coord2, pyc) + "\n\n  " + registro("segundo", celda2, coord2, pyc),
+         {" \tprimero", "segundo"}},
         {registro(largo211, celda2, coord2, pyc), {largo211}},
+        // Empty lines before the first record are passed over as those between records are.
+        {"\n\r\n" + registro("tras lineas vacias", celda2, coord2, pyc), {"tras lineas vacias"}},
+        // A UTF-8 byte-order mark is skipped; the same bytes later, or only the first two of
+        // them, are part of the name.
+        {"\xEF\xBB\xBF" + registro("primero", celda2, coord2, pyc), {"primero"}},
+        {"\xEF\xBB\xBF" + registro("\xEF\xBB\xBF" "dos", celda2, coord2, pyc), {"\xEF\xBB\xBF" "dos"}},
+        {"\xEF\xBB" + registro("x", celda2, coord2, pyc), {"\xEF\xBBx"}},
     };
     for (const Caso& caso : casos) {
         const Lectura l = leer(caso.datos);
@@ -115,6 +132,64 @@ TEST(DataFileGrammar, ExactlyMaxRecords) {
     EXPECT_FALSE(l.bien);
     EXPECT_EQ(l.error.registro, 3);
     EXPECT_EQ(l.error.linea, 3);
+}
+
+// A number is read in bounded memory whatever its length, and still rounds as strtof rounds
+// the whole text: halfway between two floats, a nonzero digit far beyond the 200th
+// significant one decides the way.
+TEST(DataFileGrammar, NumbersOfAnyLengthRoundAsTheirWholeText) {
+    auto pyc = [](int) { return con(";"); };
+    const float a = 7.287f;
+    char medio[64];  // exactly halfway between a and the next float up
+    std::snprintf(medio, sizeof medio, "%.40f", (static_cast<double>(a) + std::nextafter(a, 10.0f)) / 2);
+    std::string exacto(medio);
+    exacto.erase(exacto.find_last_not_of('0') + 1);
+    std::string por_debajo = exacto;
+    por_debajo.back() = static_cast<char>(por_debajo.back() - 1);
+    const std::string ceros(400, '0'), nueves(400, '9');
+    const std::string casos[] = {
+        exacto,
+        exacto + ceros + "1",
+        por_debajo + nueves,
+        "0." + ceros + "7287e401",
+        "7287" + ceros + "e-403",
+        "7.287e" + ceros + "0",
+    };
+    ASSERT_NE(std::strtof(casos[1].c_str(), nullptr), std::strtof(casos[2].c_str(), nullptr));
+    for (const std::string& texto : casos) {
+        char corto[32];
+        std::snprintf(corto, sizeof corto, "%.9g", static_cast<double>(std::strtof(texto.c_str(), nullptr)));
+        const char* const largo[6] = {texto.c_str(), "9.2", "6.688", "90", "90", "90"};
+        const char* const referencia[6] = {corto, "9.2", "6.688", "90", "90", "90"};
+        const Lectura l = leer(registro("x", largo, coord2, pyc), 6, 10, true);
+        const Lectura r = leer(registro("x", referencia, coord2, pyc));
+        ASSERT_TRUE(l.bien) << texto.substr(0, 40) << ": " << l.error.motivo;
+        EXPECT_EQ(l.coordenadas, r.coordenadas) << texto.substr(0, 40) << " read as " << corto;
+    }
+}
+
+// A file is read in pieces: records, names and numbers that straddle two pieces read as they
+// do from memory, and an error far into the file names the same record and line.
+TEST(DataFileGrammar, AFileReadInPiecesReadsAsInMemory) {
+    auto pyc = [](int) { return con(";"); };
+    std::string datos;
+    for (int k = 0; static_cast<int>(datos.size()) < 3 * (1 << 16); ++k)
+        datos += registro("anillo " + std::string(static_cast<std::size_t>(k % 97), 'n'), k % 2 ? celda1 : celda2,
+                          k % 2 ? coord1 : coord2, pyc) +
+                 "\n";
+    const int registros = static_cast<int>(std::count(datos.begin(), datos.end(), '\n'));
+    const Lectura memoria = leer(datos, 6, registros), archivo = leer(datos, 6, registros, true);
+    ASSERT_TRUE(archivo.bien) << archivo.error.motivo;
+    EXPECT_EQ(archivo.leidas, registros);
+    EXPECT_EQ(archivo.nombres, memoria.nombres);
+    EXPECT_EQ(archivo.coordenadas, memoria.coordenadas);
+
+    const std::string malo = datos + "roto;1;x\n";
+    const Lectura m = leer(malo, 6, registros + 1), a = leer(malo, 6, registros + 1, true);
+    ASSERT_FALSE(a.bien);
+    EXPECT_EQ(a.error.registro, registros + 1);
+    EXPECT_EQ(a.error.linea, registros + 1);
+    EXPECT_EQ(a.error.motivo, m.error.motivo);
 }
 
 TEST(DataFileGrammar, CellScaleDoesNotChangeTheNormalisedRing) {

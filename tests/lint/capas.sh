@@ -6,7 +6,7 @@ src="${1:-$(dirname "$0")/../../src}"
 
 declare -A piso=(
   [state]=0
-  [console]=1
+  [console]=1 [process]=1
   [geometry]=2 [superposition]=2
   [input]=3 [engine]=3 [output]=3
   [driver]=4

@@ -24,9 +24,10 @@ if [ "$modo" = datos ]; then
   exit 0
 fi
 
-# 400 rings, all six start positions: several seconds on three ranks of two threads.
-"$generador" 400 > anillos.txt
-printf '6\n400\n6\n1 2 3 4 5 6\nanillos.txt\nres\n\n' > respuestas
+# 1500 rings, all six start positions: about ten seconds on three ranks of two threads, well
+# beyond the second that mpirun takes to pass a SIGTERM on.
+"$generador" 1500 > anillos.txt
+printf '6\n1500\n6\n1 2 3 4 5 6\nanillos.txt\nres\n\n' > respuestas
 OMP_NUM_THREADS=2 mpirun --bind-to none -np 3 "$anillos_mpi" < respuestas > consola 2> errores &
 mpirun_pid=$!
 
@@ -36,7 +37,8 @@ for _ in $(seq 600); do
   sleep 0.05
 done
 grep -q 'sin extension): \.' consola || { echo "no progress seen" >&2; kill -KILL "$mpirun_pid"; exit 1; }
-[ -e res.txt ] || { echo "res.txt missing while the job runs" >&2; exit 1; }
+# The list is written under its unfinished name until the job completes.
+ls -a | grep -q '^\.res\.txt\.incompleto\.' || { echo "no unfinished list while the job runs" >&2; exit 1; }
 
 if [ "$modo" = rango ]; then
   # The rank 1 process, found among mpirun's children by its rank.

@@ -4,11 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <stdexcept>
+#include <string>
 
+#include "state/error_fatal.hpp"
 #include "support/ejecucion.hpp"
 
 namespace {
+
+// The unfinished files in the folder.
+std::size_t sin_terminar(const CarpetaTemporal& carpeta) {
+    std::size_t n = 0;
+    for (const auto& entrada : std::filesystem::directory_iterator(carpeta.ruta()))
+        if (entrada.path().filename().string().find(".incompleto.") != std::string::npos) ++n;
+    return n;
+}
 
 TEST(ArchivosResultado, OnlyAConfirmedRunKeepsItsFiles) {
     CarpetaTemporal carpeta;
@@ -19,8 +30,10 @@ TEST(ArchivosResultado, OnlyAConfirmedRunKeepsItsFiles) {
             ASSERT_TRUE(archivos.crear((carpeta / "res").string()));
             std::fputs("0.00000\n", archivos.lista());
             std::fputs("0 1:A B;\n\n", archivos.detalle());
-            ASSERT_TRUE(carpeta.existe("res.txt"));
-            ASSERT_TRUE(carpeta.existe("res_detalle.txt"));
+            // Until the run is confirmed, the files stand only under names that say so.
+            EXPECT_FALSE(carpeta.existe("res.txt"));
+            EXPECT_FALSE(carpeta.existe("res_detalle.txt"));
+            EXPECT_EQ(sin_terminar(carpeta), 2u);
             if (salida == Salida::excepcion) throw std::runtime_error("fallo a mitad de escritura");
             if (salida == Salida::confirmada) {
                 EXPECT_EQ(archivos.cerrar(), 0);
@@ -31,6 +44,7 @@ TEST(ArchivosResultado, OnlyAConfirmedRunKeepsItsFiles) {
         const bool quedan = salida == Salida::confirmada;
         EXPECT_EQ(carpeta.existe("res.txt"), quedan) << static_cast<int>(salida);
         EXPECT_EQ(carpeta.existe("res_detalle.txt"), quedan) << static_cast<int>(salida);
+        EXPECT_EQ(sin_terminar(carpeta), 0u) << static_cast<int>(salida);
     }
     EXPECT_EQ(carpeta.leer("res.txt"), "0.00000\n");
     EXPECT_EQ(carpeta.leer("res_detalle.txt"), "0 1:A B;\n\n");
@@ -47,6 +61,31 @@ TEST(ArchivosResultado, ATakenNameIsLeftAlone) {
     }
     EXPECT_EQ(carpeta.leer("res.txt"), "mio\n");
     EXPECT_FALSE(carpeta.existe("res_detalle.txt"));
+}
+
+// A name taken while the run was computing is not replaced either: nothing is published,
+// the file that appeared keeps its bytes, and the unfinished files go.
+TEST(ArchivosResultado, ANameTakenMeanwhileIsNotReplaced) {
+    for (const char* aparecido : {"res.txt", "res_detalle.txt"}) {
+        CarpetaTemporal carpeta;
+        {
+            ArchivosResultado archivos;
+            ASSERT_TRUE(archivos.crear((carpeta / "res").string()));
+            std::fputs("0.00000\n", archivos.lista());
+            carpeta.escribir(aparecido, "ajeno\n");
+            try {
+                archivos.confirmar();
+                ADD_FAILURE() << aparecido << ": published over a file that appeared";
+            } catch (const ErrorFatal& error) {
+                EXPECT_NE(std::string(error.what()).find("ese nombre se ha ocupado durante el calculo"),
+                          std::string::npos)
+                    << error.what();
+            }
+        }
+        EXPECT_EQ(carpeta.leer(aparecido), "ajeno\n");
+        EXPECT_EQ(carpeta.existe("res.txt") + carpeta.existe("res_detalle.txt"), 1) << aparecido;
+        EXPECT_EQ(sin_terminar(carpeta), 0u) << aparecido;
+    }
 }
 
 }  // namespace

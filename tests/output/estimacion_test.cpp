@@ -16,8 +16,7 @@ namespace {
 
 TEST(SizeEstimate, FilesOfTheExample) {
     EstadoDePrueba estado(6, 27, {1, 2, 3, 4, 5, 6});
-    std::string datos;
-    ASSERT_TRUE(cargar_datos(std::string(ANILLOS_EXAMPLES) + "/anillos6.txt", &datos));
+    const std::string datos = leer_archivo_completo(std::string(ANILLOS_EXAMPLES) + "/anillos6.txt");
     ErrorDatos error;
     ASSERT_TRUE(leer_registros(datos.data(), datos.size(), &error)) << error.motivo;
     struct Caso {

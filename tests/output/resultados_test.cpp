@@ -93,15 +93,19 @@ TEST(ResultFiles, TakenNameIsAskedAgain) {
     carpeta.escribir("datos.txt", registro_anillo("A", Cambio::ninguno) + registro_anillo("B", Cambio::espejo));
     carpeta.escribir("res.txt", "mio\n");
     carpeta.escribir("otro_detalle.txt", "viejo\n");
-    const Ejecucion r = ejecutar_anillos(carpeta.ruta(), entrada("1\n1", "res\nres otro"));
+    // An existing detail report takes its base as well.
+    const Ejecucion r = ejecutar_anillos(carpeta.ruta(), entrada("1\n1", "res\nres otro\nnuevo"));
     ASSERT_EQ(r.estado, 0) << r.errores;
-    EXPECT_NE(r.salida.find("(sin extension): \nEl archivo ya existe. Especifique otro: \nEl archivo ya existe. "
-                            "Especifique otro: .."),
-              std::string::npos);
+    const std::string otra_vez = "\nEl archivo ya existe. Especifique otro: ";
+    EXPECT_NE(r.salida.find("(sin extension): " + otra_vez + otra_vez + otra_vez + ".."), std::string::npos);
+    EXPECT_NE(r.errores.find("'res.txt' ya existe"), std::string::npos) << r.errores;
+    EXPECT_NE(r.errores.find("'otro_detalle.txt' ya existe"), std::string::npos) << r.errores;
     EXPECT_EQ(carpeta.leer("res.txt"), "mio\n");
     EXPECT_FALSE(carpeta.existe("res_detalle.txt"));
-    EXPECT_EQ(carpeta.leer("otro.txt"), "0.00000\n");
-    EXPECT_EQ(carpeta.leer("otro_detalle.txt").substr(0, 8), "0 1:A B;");
+    EXPECT_FALSE(carpeta.existe("otro.txt"));
+    EXPECT_EQ(carpeta.leer("otro_detalle.txt"), "viejo\n");
+    EXPECT_EQ(carpeta.leer("nuevo.txt"), "0.00000\n");
+    EXPECT_EQ(carpeta.leer("nuevo_detalle.txt").substr(0, 8), "0 1:A B;");
 }
 
 TEST(ResultFiles, OneMoleculeGivesEmptyFiles) {
@@ -134,6 +138,7 @@ TEST(ResultFiles, FullDiskLeavesNoHalfResults) {
     carpeta.escribir("datos.txt", muchos_anillos(40, Cambio::ninguno));
     OpcionesEjecucion opciones;
     opciones.limite_archivo = 20000;
+    opciones.ignoradas = {SIGXFSZ};  // the write fails instead
     const Ejecucion r = ejecutar_anillos(carpeta.ruta(), "6\n50\n1\n1\ndatos.txt\nres\n\n", opciones);
     EXPECT_EQ(r.estado, 1);
     EXPECT_NE(r.errores.find("no se pudieron escribir los resultados (el archivo supera el tamano maximo permitido)"),

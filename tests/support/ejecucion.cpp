@@ -62,10 +62,12 @@ Ejecucion ejecutar_anillos(const fs::path& carpeta, const std::string& entrada, 
         if (opciones.como_nadie && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(125);
         if (chdir(carpeta.c_str()) != 0) _exit(126);
         if (opciones.limite_archivo >= 0) {
-            signal(SIGXFSZ, SIG_IGN);
             rlimit r{static_cast<rlim_t>(opciones.limite_archivo), static_cast<rlim_t>(opciones.limite_archivo)};
             setrlimit(RLIMIT_FSIZE, &r);
         }
+        for (int senal : opciones.ignoradas) signal(senal, SIG_IGN);
+        for (const auto& [variable, valor] : opciones.entorno) setenv(variable.c_str(), valor.c_str(), 1);
+        if (opciones.descriptor_cerrado >= 0) close(opciones.descriptor_cerrado);
         // A refused allocation must reach the program as a null pointer under AddressSanitizer too.
         setenv("ASAN_OPTIONS", "allocator_may_return_null=1", 1);
         if (!opciones.omp_hilos.empty()) setenv("OMP_NUM_THREADS", opciones.omp_hilos.c_str(), 1);
@@ -125,8 +127,13 @@ Ejecucion ejecutar_anillos(const fs::path& carpeta, const std::string& entrada, 
                 (fds[q].fd == out[0] ? r.salida : r.errores).append(buf, static_cast<std::size_t>(leido));
                 if (!interrumpido && !opciones.interrumpir_tras.empty() &&
                     r.salida.find(opciones.interrumpir_tras) != std::string::npos) {
-                    kill(pid, SIGINT);
                     interrumpido = true;
+                    if (opciones.cerrar_consola) {
+                        close(out[0]);
+                        out_abierto = false;
+                        break;
+                    }
+                    kill(pid, opciones.senal);
                 }
             }
         }
@@ -138,8 +145,11 @@ Ejecucion ejecutar_anillos(const fs::path& carpeta, const std::string& entrada, 
         if (err_abierto) close(err[0]);
     }
     int estado = 0;
-    waitpid(pid, &estado, 0);
+    rusage uso{};
+    wait4(pid, &estado, 0, &uso);
     r.estado = (!agotado && WIFEXITED(estado)) ? WEXITSTATUS(estado) : -1;
+    r.senal = (!agotado && WIFSIGNALED(estado)) ? WTERMSIG(estado) : 0;
+    r.memoria_kib = uso.ru_maxrss;
     return r;
 }
 

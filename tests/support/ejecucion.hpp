@@ -1,15 +1,20 @@
 // Runs the real anillos executable with a scripted dialogue, in a folder of its own.
 #pragma once
 
+#include <signal.h>
+
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct Ejecucion {
     std::string salida;   // standard output
     std::string errores;  // standard error
     int estado = -1;      // exit status; -1 when killed by a signal or timed out
+    int senal = 0;        // the signal that ended the child, 0 when it exited
+    long memoria_kib = 0;  // the child's peak resident memory
 };
 
 struct OpcionesEjecucion {
@@ -18,7 +23,12 @@ struct OpcionesEjecucion {
     std::string omp_hilos;     // OMP_NUM_THREADS for the child, empty to leave as is
     std::string glibc_tunables;  // GLIBC_TUNABLES for the child, empty to leave as is
     std::string escalar;       // ANILLOS_ESCALAR for the child, empty to leave as is
-    std::string interrumpir_tras;  // when standard output shows this text, the child gets SIGINT
+    std::vector<std::pair<std::string, std::string>> entorno;  // more variables for the child
+    std::string interrumpir_tras;  // when standard output shows this text, the child gets `senal`
+    int senal = SIGINT;
+    bool cerrar_consola = false;   // instead of a signal, the reading end of standard output is closed
+    std::vector<int> ignoradas;    // signals the child inherits as ignored
+    int descriptor_cerrado = -1;   // a standard descriptor the child starts with closed
     bool como_nadie = false;   // when run as root, the child runs as the unprivileged user 65534
     std::vector<std::string> argumentos;  // the command line after the program's name
 };

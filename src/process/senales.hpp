@@ -1,0 +1,20 @@
+// The ends of a run that the program does not choose (signals, an exit from inside a library):
+// the unfinished files noted here are removed on the way out.
+#pragma once
+
+// Installs, once, a handler for every signal whose default action ends the process and that
+// was not inherited as ignored (under nohup a hangup stays ignored). The handler removes the
+// files noted below, says so on standard error and ends the process by the same signal, so
+// that the caller's status still tells which one; a fault of the program itself (SIGSEGV,
+// SIGBUS, SIGILL, SIGFPE) goes on to the handler that was there before.
+// SIGPIPE is ignored: when the console goes away (its output piped into a reader that has
+// quit), writing to it fails and is ignored, and the run completes and keeps its results.
+// An exit from inside a library (the OpenMP runtime when it cannot create its threads)
+// removes the noted files as well.
+void vigilar_senales();
+
+// The files that an early end removes, at most `lugares_de_borrado` at once. A noted name
+// must stay valid and unchanged until its place is given another name or nullptr.
+constexpr int lugares_de_borrado = 4;
+int anotar_borrado(const char* nombre);               // the place taken, or -1 when none is free
+void cambiar_borrado(int lugar, const char* nombre);  // nullptr frees the place
