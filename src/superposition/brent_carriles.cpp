@@ -2,27 +2,27 @@
 #include "superposition/brent_carriles.hpp"
 
 BusquedaBrent columna_brent(ColumnasBrent s, std::size_t p) {
-    const double* f = s.filas + p;
+    const float* f = s.filas + p;
     const std::size_t k = s.paso;
     BusquedaBrent b;
-    b.a = static_cast<float>(f[fila_a * k]);
-    b.b = static_cast<float>(f[fila_b * k]);
-    b.x = static_cast<float>(f[fila_x * k]);
-    b.w = static_cast<float>(f[fila_w * k]);
-    b.v = static_cast<float>(f[fila_v * k]);
-    b.fx = static_cast<float>(f[fila_fx * k]);
-    b.fw = static_cast<float>(f[fila_fw * k]);
-    b.fv = static_cast<float>(f[fila_fv * k]);
-    b.e = static_cast<float>(f[fila_e * k]);
-    b.d = static_cast<float>(f[fila_d * k]);
-    b.u = static_cast<float>(f[fila_u * k]);
+    b.a = f[fila_a * k];
+    b.b = f[fila_b * k];
+    b.x = f[fila_x * k];
+    b.w = f[fila_w * k];
+    b.v = f[fila_v * k];
+    b.fx = f[fila_fx * k];
+    b.fw = f[fila_fw * k];
+    b.fv = f[fila_fv * k];
+    b.e = f[fila_e * k];
+    b.d = f[fila_d * k];
+    b.u = f[fila_u * k];
     b.tol = s.tol;
     b.iteracion = s.iteracion[p];
     return b;
 }
 
 void guardar_columna_brent(ColumnasBrent s, std::size_t p, const BusquedaBrent& b) {
-    double* f = s.filas + p;
+    float* f = s.filas + p;
     const std::size_t k = s.paso;
     f[fila_a * k] = b.a;
     f[fila_b * k] = b.b;

@@ -1,8 +1,8 @@
 // Many Brent searches stepped together: their state in columns, one step per objective value.
 //
-// Row k of the state holds quantity k (FilaBrent) of every search, one column each, as the
-// float that `BusquedaBrent` holds, widened exactly to double. A step takes in the value at
-// each column's u and leaves there what continuar_brent would have left, bit for bit.
+// Row k of the state holds quantity k (FilaBrent) of every search, one column each, as
+// `BusquedaBrent` holds it. A step takes in the value at each column's u and leaves there
+// what continuar_brent would have left, bit for bit.
 #pragma once
 
 #include <cstddef>
@@ -13,8 +13,8 @@
 enum FilaBrent { fila_a, fila_b, fila_x, fila_w, fila_v, fila_fx, fila_fw, fila_fv, fila_e, fila_d, fila_u, filas_brent };
 
 struct ColumnasBrent {
-    double* filas;          // quantity k of column p at filas[k * paso + p]
-    std::size_t paso;       // columns per row, a multiple of 4
+    float* filas;           // quantity k of column p at filas[k * paso + p]
+    std::size_t paso;       // columns per row, a multiple of 8
     std::int32_t* iteracion;  // per column, as BusquedaBrent::iteracion
     float tol;              // the relative tolerance, the same for every column
 };
@@ -29,7 +29,7 @@ enum PasoBrent : unsigned char {
 };
 
 // Steps columns 0 .. n-1 with the objective values `valores`, and reports in paso[p]. The
-// lanes also step the columns up to the next multiple of 4 (padding, never reported).
+// lanes also step the columns up to the next multiple of 8 (padding, never reported).
 // Only on a processor with AVX2 and FMA.
 void pasos_brent_avx2(ColumnasBrent s, const float* valores, int n, unsigned char* paso);
 

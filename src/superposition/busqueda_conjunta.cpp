@@ -22,11 +22,11 @@ constexpr float inicio = 2.4f;
 constexpr float arriba = 6.2833f;
 constexpr float tolerancia = 1e-6f;
 
-constexpr int ancho_maximo = 4;  // the widest lanes; columns are padded to a multiple of it
+constexpr int ancho_maximo = 8;  // columns are padded to a multiple of it (the Brent lanes' width)
 
 // The search state of this thread, grown to the largest pair seen.
 struct Conjunto {
-    std::vector<double> brent;             // the state of the running searches, column p as columnas
+    std::vector<float> brent;              // the state of the running searches, column p as columnas
     std::vector<std::int32_t> iteracion;
     std::vector<unsigned char> pasos;
     std::vector<float> menor, angulo;      // each condition's result: least value and its abscissa
@@ -34,7 +34,7 @@ struct Conjunto {
     std::vector<float> bloques;            // condition c's candidate at 3*N*c
     std::vector<double> columnas;          // the candidates of the running searches, in lanes
     std::vector<int> condicion;            // the condition whose search runs in column p
-    std::vector<float> angulos, valores;
+    std::vector<float> valores;
     std::vector<unsigned char> dudosos;
     std::vector<double> primero;
     CuentaCarriles cuenta{0, 0, 0, 0};
@@ -77,7 +77,6 @@ float distancia_d_conjunta(const float* first, const float* second) {
     cj.bloques.resize(bloque * static_cast<std::size_t>(condiciones));
     cj.columnas.resize(bloque * paso);
     cj.condicion.resize(paso);
-    cj.angulos.resize(paso);
     cj.valores.resize(paso);
     cj.dudosos.resize(paso);
     cj.primero.resize(bloque);
@@ -127,14 +126,13 @@ float distancia_d_conjunta(const float* first, const float* second) {
 
     // The running searches occupy columns 0 .. activas-1; one that ends gives its column
     // to the last running search.
-    const double* const abscisas = cj.brent.data() + fila_u * paso;
+    // The angles wanted stand in the searches' row u: the kernels read them there.
+    float* const abscisas = cj.brent.data() + fila_u * paso;
     int activas = condiciones;
     while (activas > 0) {
         const int n = (activas + ancho - 1) / ancho * ancho;
-        for (int p = 0; p < n; ++p)
-            cj.angulos[static_cast<std::size_t>(p)] = p < activas ? static_cast<float>(abscisas[p]) : inicio;
         if (kernel != nullptr)
-            kernel(cj.primero.data(), cj.columnas.data(), columnas, cj.angulos.data(), cj.valores.data(),
+            kernel(cj.primero.data(), cj.columnas.data(), columnas, abscisas, cj.valores.data(),
                    cj.dudosos.data(), n, N);
         else
             for (int p = 0; p < n; ++p) cj.dudosos[static_cast<std::size_t>(p)] = 1;
@@ -143,7 +141,7 @@ float distancia_d_conjunta(const float* first, const float* second) {
             const std::size_t pp = static_cast<std::size_t>(p);
             if (cj.dudosos[pp] == 0) continue;
             const int c = cj.condicion[pp];
-            cj.valores[pp] = objetivo_escalar(cj.bloques.data() + bloque * static_cast<std::size_t>(c), cj.angulos[pp]);
+            cj.valores[pp] = objetivo_escalar(cj.bloques.data() + bloque * static_cast<std::size_t>(c), abscisas[pp]);
             ++cj.cuenta.recalculadas;
         }
         pasos(brent, cj.valores.data(), activas, cj.pasos.data());
@@ -160,8 +158,8 @@ float distancia_d_conjunta(const float* first, const float* second) {
             }
             if (paso_dado == paso_sigue) continue;
             const int c = cj.condicion[pp];
-            cj.menor[static_cast<std::size_t>(c)] = static_cast<float>(cj.brent[fila_fx * paso + pp]);
-            cj.angulo[static_cast<std::size_t>(c)] = static_cast<float>(cj.brent[fila_x * paso + pp]);
+            cj.menor[static_cast<std::size_t>(c)] = cj.brent[fila_fx * paso + pp];
+            cj.angulo[static_cast<std::size_t>(c)] = cj.brent[fila_x * paso + pp];
             // Ended: the last running search moves into this column (it was stepped already).
             const std::size_t ultima = static_cast<std::size_t>(--activas);
             if (pp != ultima) {

@@ -24,9 +24,9 @@ if [ "$modo" = datos ]; then
   exit 0
 fi
 
-# 400 rings, all six start positions: several seconds on three ranks of two threads.
-"$generador" 400 > anillos.txt
-printf '6\n400\n6\n1 2 3 4 5 6\nanillos.txt\nres\n\n' > respuestas
+# 1000 rings, all six start positions: a few seconds on three ranks of two threads.
+"$generador" 1000 > anillos.txt
+printf '6\n1000\n6\n1 2 3 4 5 6\nanillos.txt\nres\n\n' > respuestas
 OMP_NUM_THREADS=2 mpirun --bind-to none -np 3 "$anillos_mpi" < respuestas > consola 2> errores &
 mpirun_pid=$!
 
