@@ -74,6 +74,9 @@ protected:
 
     // Every pair (i, j) of `anillos` with every start list, on each kind of lanes.
     void comparar(const std::vector<Bloque>& anillos, const char* conjunto) {
+        // The lists below stand in for the state's own, which is put back for its release.
+        int* const S_reservada = S;
+        const int size_s_reservado = size_s;
         std::vector<std::vector<int>> listas = {{1}, {3, 1, 3}, {}};
         for (int s = 1; s <= N; ++s) listas.back().push_back(s);
         for (Carriles carriles : {Carriles::escalar, Carriles::sse2, Carriles::avx2}) {
@@ -104,8 +107,8 @@ protected:
                             static_cast<long long>(c.pasos - antes_cuenta.pasos));
             }
         }
-        S = nullptr;
-        size_s = 0;
+        S = S_reservada;
+        size_s = size_s_reservado;
     }
 
     Carriles antes = Carriles::escalar;
