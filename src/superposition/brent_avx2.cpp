@@ -1,4 +1,4 @@
-// Brent searches stepped eight at a time in AVX2 lanes (this file alone with -mavx2 -mfma, and objetivo_avx2.cpp).
+// Brent searches stepped eight at a time in AVX2 lanes (built with -mavx2 -mfma, as objetivo_avx2.cpp is).
 //
 // The scalar step evaluates every expression with a 64-bit significand and rounds it to
 // float where it is stored; here every branch of the step is a lane mask, and:
@@ -57,7 +57,8 @@ F menor_magnitud(F a, F b) { return _mm256_min_ps(absoluto(a), absoluto(b)); }
 F mayor_magnitud(F a, F b) { return _mm256_max_ps(absoluto(a), absoluto(b)); }
 // Lanes whose least and greatest magnitudes lie in [exacto_desde, exacto_hasta] (not NaN).
 F en_rango(F menor, F mayor_) {
-    return y(_mm256_cmp_ps(menor, uno_f(exacto_desde), _CMP_GE_OQ), _mm256_cmp_ps(mayor_, uno_f(exacto_hasta), _CMP_LE_OQ));
+    return y(_mm256_cmp_ps(menor, uno_f(exacto_desde), _CMP_GE_OQ),
+             _mm256_cmp_ps(mayor_, uno_f(exacto_hasta), _CMP_LE_OQ));
 }
 
 // Four double lanes, and the two halves of eight float lanes.
@@ -210,10 +211,11 @@ void plantear(Estado* s, float tol_f, F* para, F* dudoso) {
         const D xw = _mm256_sub_pd(xh, mitad(s->w, h)), xv = _mm256_sub_pd(xh, mitad(s->v, h));
         const D pa = _mm256_mul_pd(xv, qh), menos_pb = _mm256_mul_pd(_mm256_sub_pd(_mm256_setzero_pd(), xw), rh);
         p_h[h] = _mm256_add_pd(pa, menos_pb);
-        const D no_exacta = _mm256_or_pd(_mm256_or_pd(no_exacto(pa, xv, qh), no_exacto(menos_pb, _mm256_sub_pd(_mm256_setzero_pd(), xw), rh)),
-                                         suma_no_exacta(p_h[h], pa, menos_pb));
-        duda_h[h] = _mm256_or_pd(duda_h[h],
-                                 _mm256_and_pd(no_exacta, indeciso(p_h[h], _mm256_add_pd(absoluto(pa), absoluto(menos_pb)))));
+        const D no_exacta = _mm256_or_pd(
+            _mm256_or_pd(no_exacto(pa, xv, qh), no_exacto(menos_pb, _mm256_sub_pd(_mm256_setzero_pd(), xw), rh)),
+            suma_no_exacta(p_h[h], pa, menos_pb));
+        duda_h[h] = _mm256_or_pd(
+            duda_h[h], _mm256_and_pd(no_exacta, indeciso(p_h[h], _mm256_add_pd(absoluto(pa), absoluto(menos_pb)))));
     }
     F p = a_float(p_h);
     // q = 2 (q - r): one rounding, then a doubling, exact unless below float's normal range.

@@ -10,13 +10,26 @@
 
 #include "superposition/brent_reanudable.hpp"
 
-enum FilaBrent { fila_a, fila_b, fila_x, fila_w, fila_v, fila_fx, fila_fw, fila_fv, fila_e, fila_d, fila_u, filas_brent };
+enum FilaBrent {
+    fila_a,
+    fila_b,
+    fila_x,
+    fila_w,
+    fila_v,
+    fila_fx,
+    fila_fw,
+    fila_fv,
+    fila_e,
+    fila_d,
+    fila_u,
+    filas_brent
+};
 
 struct ColumnasBrent {
-    float* filas;           // quantity k of column p at filas[k * paso + p]
-    std::size_t paso;       // columns per row, a multiple of 8
+    float* filas;             // quantity k of column p at filas[k * paso + p]
+    std::size_t paso;         // columns per row, a multiple of 8
     std::int32_t* iteracion;  // per column, as BusquedaBrent::iteracion
-    float tol;              // the relative tolerance, the same for every column
+    float tol;                // the relative tolerance, the same for every column
 };
 
 // What one step left in a column.

@@ -25,16 +25,16 @@ struct Objetivo {
 float valor(const Objetivo& o, float x) {
     const double d = static_cast<double>(x) - o.c;
     switch (o.familia) {
-        case 0: return static_cast<float>(d * d);                                   // a parabola
-        case 1: return 3.0f;                                                        // constant: every step ties
-        case 2: return x == 2.4f ? 0.0f : 1.0f;                                     // a well at the start
-        case 3: return static_cast<float>(std::pow(static_cast<double>(x), 8.0));   // the iteration limit, near 0
+        case 0: return static_cast<float>(d * d);                                  // a parabola
+        case 1: return 3.0f;                                                       // constant: every step ties
+        case 2: return x == 2.4f ? 0.0f : 1.0f;                                    // a well at the start
+        case 3: return static_cast<float>(std::pow(static_cast<double>(x), 8.0));  // the iteration limit, near 0
         case 4: return x > o.c ? std::numeric_limits<float>::quiet_NaN() : static_cast<float>(d * d);
-        case 5: return static_cast<float>(std::round(d * d * 64.0) / 64.0);         // few bits: exact products, ties
+        case 5: return static_cast<float>(std::round(d * d * 64.0) / 64.0);  // few bits: exact products, ties
         case 6: return static_cast<float>(1.0 + 0.3 * std::cos(3.0 * x + o.k) + 0.1 * std::cos(x));  // ring-like
-        case 7: return static_cast<float>(1e-9 * (d * d + o.k));                    // below the exact range
-        case 8: return static_cast<float>(1e4 * d * d);                             // above it
-        default: return static_cast<float>(std::floor(x * o.k));                    // steps
+        case 7: return static_cast<float>(1e-9 * (d * d + o.k));  // below the exact range
+        case 8: return static_cast<float>(1e4 * d * d);           // above it
+        default: return static_cast<float>(std::floor(x * o.k));  // steps
     }
 }
 
