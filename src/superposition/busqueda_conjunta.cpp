@@ -31,7 +31,7 @@ struct Conjunto {
     std::vector<unsigned char> pasos;
     std::vector<float> menor, angulo;      // each condition's result: least value and its abscissa
     std::vector<float> reflejados;         // the second ring under (v, a, b) at 3*N*(4v + 2a + b)
-    std::vector<float> bloques;            // condition c's candidate at 3*N*c
+    std::vector<float> candidato;          // one column's candidate, for the x87 path
     std::vector<double> columnas;          // the candidates of the running searches, in lanes
     std::vector<int> condicion;            // the condition whose search runs in column p
     std::vector<float> valores;
@@ -74,7 +74,7 @@ float distancia_d_conjunta(const float* first, const float* second) {
     cj.menor.resize(static_cast<std::size_t>(condiciones));
     cj.angulo.resize(static_cast<std::size_t>(condiciones));
     const ColumnasBrent brent{cj.brent.data(), paso, cj.iteracion.data(), tolerancia};
-    cj.bloques.resize(bloque * static_cast<std::size_t>(condiciones));
+    cj.candidato.resize(bloque);
     cj.columnas.resize(bloque * paso);
     cj.condicion.resize(paso);
     cj.valores.resize(paso);
@@ -95,28 +95,22 @@ float distancia_d_conjunta(const float* first, const float* second) {
         cambio(0, (vab >> 2) & 1, (vab >> 1) & 1, vab & 1, second, If2cond);
         for (std::size_t e = 0; e < bloque; ++e) cj.reflejados[bloque * static_cast<std::size_t>(vab) + e] = If2cond[e];
     }
-    for (int c = 0; c < condiciones; ++c) {
-        const float* const origen = cj.reflejados.data() + bloque * static_cast<std::size_t>(c % 8);
-        float* const destino = cj.bloques.data() + bloque * static_cast<std::size_t>(c);
-        const std::size_t u = static_cast<std::size_t>(S[c / 8] - 1);
-        if (u == 0) {
-            for (std::size_t e = 0; e < bloque; ++e) destino[e] = origen[e];
-        } else {
-            const std::size_t n = static_cast<std::size_t>(N);
-            for (std::size_t m = 0; m < n; ++m)
-                for (std::size_t q = 0; q < 3; ++q) destino[3 * m + q] = origen[3 * ((m + u) % n) + q] + 0.0f;
-        }
-    }
-    // Columns past the conditions are padding: they repeat condition 0 and are never read back.
-    BusquedaBrent nueva;
-    iniciar_brent(&nueva, abajo, inicio, arriba, tolerancia);
+    // Column c holds condition c's candidate; columns past the conditions are padding:
+    // they repeat condition 0 and are never read back.
+    const std::size_t n_atomos = static_cast<std::size_t>(N);
     for (int p = 0; p < columnas; ++p) {
         const int c = p < condiciones ? p : 0;
         cj.condicion[static_cast<std::size_t>(p)] = c;
-        guardar_columna_brent(brent, static_cast<std::size_t>(p), nueva);
-        const float* origen = cj.bloques.data() + bloque * static_cast<std::size_t>(c);
-        for (std::size_t e = 0; e < bloque; ++e) cj.columnas[e * paso + static_cast<std::size_t>(p)] = origen[e];
+        const float* const origen = cj.reflejados.data() + bloque * static_cast<std::size_t>(c % 8);
+        const std::size_t u = static_cast<std::size_t>(S[c / 8] - 1);
+        double* const destino = cj.columnas.data() + static_cast<std::size_t>(p);
+        for (std::size_t m = 0, fila = u; m < n_atomos; ++m, fila = fila + 1 == n_atomos ? 0 : fila + 1)
+            for (std::size_t q = 0; q < 3; ++q)
+                destino[(3 * m + q) * paso] = u == 0 ? origen[3 * m + q] : origen[3 * fila + q] + 0.0f;
     }
+    BusquedaBrent nueva;
+    iniciar_brent(&nueva, abajo, inicio, arriba, tolerancia);
+    for (std::size_t p = 0; p < paso; ++p) guardar_columna_brent(brent, p, nueva);
 
     ObjetivoCarriles kernel = nullptr;
     void (*pasos)(ColumnasBrent, const float*, int, unsigned char*) = pasos_brent_escalar;
@@ -140,8 +134,9 @@ float distancia_d_conjunta(const float* first, const float* second) {
         for (int p = 0; p < activas; ++p) {
             const std::size_t pp = static_cast<std::size_t>(p);
             if (cj.dudosos[pp] == 0) continue;
-            const int c = cj.condicion[pp];
-            cj.valores[pp] = objetivo_escalar(cj.bloques.data() + bloque * static_cast<std::size_t>(c), abscisas[pp]);
+            // The candidate of this column, back to float exactly.
+            for (std::size_t e = 0; e < bloque; ++e) cj.candidato[e] = static_cast<float>(cj.columnas[e * paso + pp]);
+            cj.valores[pp] = objetivo_escalar(cj.candidato.data(), abscisas[pp]);
             ++cj.cuenta.recalculadas;
         }
         pasos(brent, cj.valores.data(), activas, cj.pasos.data());
