@@ -311,7 +311,13 @@ void pasos_brent_avx2(ColumnasBrent s, const float* valores, int n, unsigned cha
                             _mm256_sub_epi32(vueltas, _mm256_xor_si256(_mm256_set1_epi32(-1), al_limite)));
         const int m_para = _mm256_movemask_ps(para), m_dudoso = _mm256_movemask_ps(dudoso);
         const int m_limite = _mm256_movemask_ps(limite);
-        for (int l = 0; l < 8 && c0 + l < n; ++l) {
+        const int hasta = n - c0 < 8 ? n - c0 : 8;
+        if ((m_limite | m_dudoso) == 0) {
+            static_assert(paso_sigue == 0 && paso_termina == 1);
+            for (int l = 0; l < hasta; ++l) paso[c0 + l] = static_cast<unsigned char>((m_para >> l) & 1);
+            continue;
+        }
+        for (int l = 0; l < hasta; ++l) {
             if ((m_limite >> l) & 1) {
                 avisar_iteraciones_brent();
                 paso[c0 + l] = paso_limite;
