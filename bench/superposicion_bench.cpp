@@ -132,6 +132,9 @@ void BM_par_carriles(benchmark::State& estado) {
     const double pares = static_cast<double>(estado.iterations());
     estado.counters["evaluaciones"] = static_cast<double>(al_final.evaluaciones - al_principio.evaluaciones) / pares;
     estado.counters["recalculadas"] = static_cast<double>(al_final.recalculadas - al_principio.recalculadas) / pares;
+    // Steps of the searches the Brent lanes left to the scalar step, per pair.
+    estado.counters["pasos_escalares"] =
+        static_cast<double>(al_final.pasos_escalares - al_principio.pasos_escalares) / pares;
     estado.counters["ns_por_evaluacion"] = benchmark::Counter(
         static_cast<double>(al_final.evaluaciones - al_principio.evaluaciones),
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

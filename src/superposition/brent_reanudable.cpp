@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr int iteraciones_max = 100;
 // Both held as the nearest double values, then widened exactly: the printed digits
 // depend on these being double constants, not long double ones.
 constexpr double razon_aurea = 0.381966;  // (3 - sqrt 5) / 2 to six decimals
@@ -18,9 +17,9 @@ constexpr double piso = 1e-10;            // absolute floor of the tolerance
 // only where it is stored; tests compare the unrounded sides.
 inline extendido L(float valor) { return static_cast<extendido>(valor); }
 
-// The head of one iteration: the stopping test, then the next trial point into s->u.
-// Returns false when the search has converged.
-bool plantear_paso(BusquedaBrent* s) {
+}  // namespace
+
+bool plantear_brent(BusquedaBrent* s) {
     const float m = 0.5L * (L(s->a) + L(s->b));
     const float t1 = L(s->tol) * std::fabs(L(s->x)) + static_cast<extendido>(piso);
     const float t2 = L(t1) + L(t1);
@@ -62,6 +61,8 @@ bool plantear_paso(BusquedaBrent* s) {
         s->u = static_cast<float>(static_cast<double>(L(s->d) >= 0.0L ? L(s->x) + L(t1) : L(s->x) - L(t1)));
     return true;
 }
+
+namespace {
 
 // The value fu at the trial point u updates the points kept.
 void actualizar(BusquedaBrent* s, float fu) {
@@ -116,7 +117,7 @@ bool continuar_brent(BusquedaBrent* s, float valor) {
         s->fx = s->fw = s->fv = valor;
     } else {
         actualizar(s, valor);
-        if (s->iteracion == iteraciones_max) {
+        if (s->iteracion == iteraciones_brent) {
             // Out of iterations: the best point held stands, so that the angle stored
             // always belongs to the value returned.
             avisar_iteraciones_brent();
@@ -124,5 +125,5 @@ bool continuar_brent(BusquedaBrent* s, float valor) {
         }
     }
     ++s->iteracion;
-    return plantear_paso(s);
+    return plantear_brent(s);
 }

@@ -5,6 +5,9 @@
 // which is itself this search driven by one objective.
 #pragma once
 
+// Iterations before a search gives up with the message.
+constexpr int iteraciones_brent = 100;
+
 // The working quantities of one search (single precision, as `brent` holds them).
 struct BusquedaBrent {
     float a, b;        // ends of the interval, a <= b
@@ -25,3 +28,9 @@ void iniciar_brent(BusquedaBrent* busqueda, float extremo1, float inicio, float 
 // then busqueda->fx, at busqueda->x. A search that ends at the iteration limit reports
 // "Too many iterations in brent" (see aviso_brent.hpp) before it returns false.
 bool continuar_brent(BusquedaBrent* busqueda, float valor);
+
+// The head of one iteration, once the value at busqueda->u has been taken in (and the
+// iteration counted): the stopping test, then the next trial point into busqueda->u, with
+// e and d. Returns false when the search has converged. The lanes call it for a search
+// whose step they cannot vouch for.
+bool plantear_brent(BusquedaBrent* busqueda);

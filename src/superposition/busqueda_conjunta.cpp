@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "state/estado.hpp"
+#include "superposition/brent_carriles.hpp"
 #include "superposition/brent_reanudable.hpp"
 #include "superposition/cambio.hpp"
 #include "superposition/carriles.hpp"
@@ -21,19 +22,22 @@ constexpr float inicio = 2.4f;
 constexpr float arriba = 6.2833f;
 constexpr float tolerancia = 1e-6f;
 
-constexpr int ancho_maximo = 4;  // the widest lanes; columns are padded to a multiple of it
+constexpr int ancho_maximo = 8;  // columns are padded to a multiple of it (the Brent lanes' width)
 
 // The search state of this thread, grown to the largest pair seen.
 struct Conjunto {
-    std::vector<BusquedaBrent> busquedas;  // one per condition, in condition order
+    std::vector<float> brent;              // the state of the running searches, column p as columnas
+    std::vector<std::int32_t> iteracion;
+    std::vector<unsigned char> pasos;
+    std::vector<float> menor, angulo;      // each condition's result: least value and its abscissa
     std::vector<float> reflejados;         // the second ring under (v, a, b) at 3*N*(4v + 2a + b)
-    std::vector<float> bloques;            // condition c's candidate at 3*N*c
+    std::vector<float> candidato;          // one column's candidate, for the x87 path
     std::vector<double> columnas;          // the candidates of the running searches, in lanes
     std::vector<int> condicion;            // the condition whose search runs in column p
-    std::vector<float> angulos, valores;
+    std::vector<float> valores;
     std::vector<unsigned char> dudosos;
     std::vector<double> primero;
-    CuentaCarriles cuenta{0, 0};
+    CuentaCarriles cuenta{0, 0, 0, 0};
 };
 
 thread_local Conjunto conjunto;
@@ -64,11 +68,15 @@ float distancia_d_conjunta(const float* first, const float* second) {
     const int columnas = (condiciones + ancho_maximo - 1) / ancho_maximo * ancho_maximo;
     const std::size_t bloque = 3 * static_cast<std::size_t>(N);
     const std::size_t paso = static_cast<std::size_t>(columnas);
-    cj.busquedas.resize(static_cast<std::size_t>(condiciones));
-    cj.bloques.resize(bloque * static_cast<std::size_t>(condiciones));
+    cj.brent.resize(filas_brent * paso);
+    cj.iteracion.resize(paso);
+    cj.pasos.resize(paso);
+    cj.menor.resize(static_cast<std::size_t>(condiciones));
+    cj.angulo.resize(static_cast<std::size_t>(condiciones));
+    const ColumnasBrent brent{cj.brent.data(), paso, cj.iteracion.data(), tolerancia};
+    cj.candidato.resize(bloque);
     cj.columnas.resize(bloque * paso);
     cj.condicion.resize(paso);
-    cj.angulos.resize(paso);
     cj.valores.resize(paso);
     cj.dudosos.resize(paso);
     cj.primero.resize(bloque);
@@ -87,74 +95,87 @@ float distancia_d_conjunta(const float* first, const float* second) {
         cambio(0, (vab >> 2) & 1, (vab >> 1) & 1, vab & 1, second, If2cond);
         for (std::size_t e = 0; e < bloque; ++e) cj.reflejados[bloque * static_cast<std::size_t>(vab) + e] = If2cond[e];
     }
-    for (int c = 0; c < condiciones; ++c) {
-        const float* const origen = cj.reflejados.data() + bloque * static_cast<std::size_t>(c % 8);
-        float* const destino = cj.bloques.data() + bloque * static_cast<std::size_t>(c);
-        const std::size_t u = static_cast<std::size_t>(S[c / 8] - 1);
-        if (u == 0) {
-            for (std::size_t e = 0; e < bloque; ++e) destino[e] = origen[e];
-        } else {
-            const std::size_t n = static_cast<std::size_t>(N);
-            for (std::size_t m = 0; m < n; ++m)
-                for (std::size_t q = 0; q < 3; ++q) destino[3 * m + q] = origen[3 * ((m + u) % n) + q] + 0.0f;
-        }
-        iniciar_brent(&cj.busquedas[static_cast<std::size_t>(c)], abajo, inicio, arriba, tolerancia);
-    }
-    // Columns past the conditions are padding: they repeat condition 0 and are never read back.
+    // Column c holds condition c's candidate; columns past the conditions are padding:
+    // they repeat condition 0 and are never read back.
+    const std::size_t n_atomos = static_cast<std::size_t>(N);
     for (int p = 0; p < columnas; ++p) {
         const int c = p < condiciones ? p : 0;
         cj.condicion[static_cast<std::size_t>(p)] = c;
-        const float* origen = cj.bloques.data() + bloque * static_cast<std::size_t>(c);
-        for (std::size_t e = 0; e < bloque; ++e) cj.columnas[e * paso + static_cast<std::size_t>(p)] = origen[e];
+        const float* const origen = cj.reflejados.data() + bloque * static_cast<std::size_t>(c % 8);
+        const std::size_t u = static_cast<std::size_t>(S[c / 8] - 1);
+        double* const destino = cj.columnas.data() + static_cast<std::size_t>(p);
+        for (std::size_t m = 0, fila = u; m < n_atomos; ++m, fila = fila + 1 == n_atomos ? 0 : fila + 1)
+            for (std::size_t q = 0; q < 3; ++q)
+                destino[(3 * m + q) * paso] = u == 0 ? origen[3 * m + q] : origen[3 * fila + q] + 0.0f;
     }
+    BusquedaBrent nueva;
+    iniciar_brent(&nueva, abajo, inicio, arriba, tolerancia);
+    for (std::size_t p = 0; p < paso; ++p) guardar_columna_brent(brent, p, nueva);
 
     ObjetivoCarriles kernel = nullptr;
+    void (*pasos)(ColumnasBrent, const float*, int, unsigned char*) = pasos_brent_escalar;
     int ancho = 1;
-    if (carriles == Carriles::avx2) kernel = objetivo_carriles_avx2, ancho = 4;
+    if (carriles == Carriles::avx2) kernel = objetivo_carriles_avx2, pasos = pasos_brent_avx2, ancho = 4;
     if (carriles == Carriles::sse2) kernel = objetivo_carriles_sse2, ancho = 2;
 
     // The running searches occupy columns 0 .. activas-1; one that ends gives its column
     // to the last running search.
+    // The angles wanted stand in the searches' row u: the kernels read them there.
+    float* const abscisas = cj.brent.data() + fila_u * paso;
     int activas = condiciones;
     while (activas > 0) {
         const int n = (activas + ancho - 1) / ancho * ancho;
-        for (int p = 0; p < n; ++p)
-            cj.angulos[static_cast<std::size_t>(p)] =
-                p < activas ? cj.busquedas[static_cast<std::size_t>(cj.condicion[static_cast<std::size_t>(p)])].u : inicio;
         if (kernel != nullptr)
-            kernel(cj.primero.data(), cj.columnas.data(), columnas, cj.angulos.data(), cj.valores.data(),
+            kernel(cj.primero.data(), cj.columnas.data(), columnas, abscisas, cj.valores.data(),
                    cj.dudosos.data(), n, N);
         else
             for (int p = 0; p < n; ++p) cj.dudosos[static_cast<std::size_t>(p)] = 1;
         cj.cuenta.evaluaciones += activas;
+        for (int p = 0; p < activas; ++p) {
+            const std::size_t pp = static_cast<std::size_t>(p);
+            if (cj.dudosos[pp] == 0) continue;
+            // The candidate of this column, back to float exactly.
+            for (std::size_t e = 0; e < bloque; ++e) cj.candidato[e] = static_cast<float>(cj.columnas[e * paso + pp]);
+            cj.valores[pp] = objetivo_escalar(cj.candidato.data(), abscisas[pp]);
+            ++cj.cuenta.recalculadas;
+        }
+        pasos(brent, cj.valores.data(), activas, cj.pasos.data());
+        if (pasos == pasos_brent_avx2) cj.cuenta.pasos += activas;
 
         for (int p = activas - 1; p >= 0; --p) {
             const std::size_t pp = static_cast<std::size_t>(p);
-            const int c = cj.condicion[pp];
-            if (cj.dudosos[pp] != 0) {
-                cj.valores[pp] = objetivo_escalar(cj.bloques.data() + bloque * static_cast<std::size_t>(c), cj.angulos[pp]);
-                ++cj.cuenta.recalculadas;
+            unsigned char paso_dado = cj.pasos[pp];
+            if (paso_dado == paso_dudoso) {
+                BusquedaBrent b = columna_brent(brent, pp);
+                paso_dado = plantear_brent(&b) ? paso_sigue : paso_termina;
+                guardar_columna_brent(brent, pp, b);
+                ++cj.cuenta.pasos_escalares;
             }
-            if (continuar_brent(&cj.busquedas[static_cast<std::size_t>(c)], cj.valores[pp])) continue;
+            if (paso_dado == paso_sigue) continue;
+            const int c = cj.condicion[pp];
+            cj.menor[static_cast<std::size_t>(c)] = cj.brent[fila_fx * paso + pp];
+            cj.angulo[static_cast<std::size_t>(c)] = cj.brent[fila_x * paso + pp];
             // Ended: the last running search moves into this column (it was stepped already).
             const std::size_t ultima = static_cast<std::size_t>(--activas);
             if (pp != ultima) {
                 cj.condicion[pp] = cj.condicion[ultima];
                 for (std::size_t e = 0; e < bloque; ++e) cj.columnas[e * paso + pp] = cj.columnas[e * paso + ultima];
+                for (std::size_t k = 0; k < filas_brent; ++k) cj.brent[k * paso + pp] = cj.brent[k * paso + ultima];
+                cj.iteracion[pp] = cj.iteracion[ultima];
             }
         }
     }
 
     // The record as the scalar loop leaves it: strictly below, first condition first.
     for (int c = 0; c < condiciones; ++c) {
-        const BusquedaBrent& b = cj.busquedas[static_cast<std::size_t>(c)];
-        if (dmin > b.fx) {
-            dmin = b.fx;
+        const float menor = cj.menor[static_cast<std::size_t>(c)];
+        if (dmin > menor) {
+            dmin = menor;
             umin = S[c / 8] - 1;
             vmin = (c >> 2) & 1;
             amin = (c >> 1) & 1;
             bmin = c & 1;
-            gamma_min = b.x;
+            gamma_min = cj.angulo[static_cast<std::size_t>(c)];
         }
     }
     return dmin;

@@ -12,9 +12,13 @@
 float distancia_d_conjunta(const float* first, const float* second);
 
 // How many objective values this thread has computed in lanes, and how many of them the
-// kernels could not vouch for and had recomputed on the x87 path.
+// kernels could not vouch for and had recomputed on the x87 path; how many steps of the
+// searches the lanes took, and how many of them the lanes could not vouch for and left
+// to the scalar step.
 struct CuentaCarriles {
     std::int64_t evaluaciones;
     std::int64_t recalculadas;
+    std::int64_t pasos;
+    std::int64_t pasos_escalares;
 };
 CuentaCarriles cuenta_carriles();

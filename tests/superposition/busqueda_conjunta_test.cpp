@@ -98,10 +98,13 @@ protected:
             }
             if (carriles_en_uso() == carriles && carriles != Carriles::escalar) {
                 const CuentaCarriles c = cuenta_carriles();
-                std::printf("[ figure   ] %s N=%d %s: %lld of %lld objective values recomputed on the x87 path\n",
+                std::printf("[ figure   ] %s N=%d %s: %lld of %lld objective values recomputed on the x87 path, "
+                            "%lld of %lld lane steps of the searches left to the scalar step\n",
                             conjunto, N, carriles == Carriles::avx2 ? "avx2" : "sse2",
                             static_cast<long long>(c.recalculadas - antes_cuenta.recalculadas),
-                            static_cast<long long>(c.evaluaciones - antes_cuenta.evaluaciones));
+                            static_cast<long long>(c.evaluaciones - antes_cuenta.evaluaciones),
+                            static_cast<long long>(c.pasos_escalares - antes_cuenta.pasos_escalares),
+                            static_cast<long long>(c.pasos - antes_cuenta.pasos));
             }
         }
         S = reservado;
