@@ -48,9 +48,10 @@ void ejecutar_sin_dialogo(const Opciones& o, const Ejecucion& e) {
     const bool con_tamano = fstat(fileno(archivo), &datos) == 0 && S_ISREG(datos.st_mode);
     if (o.max <= 0 && !con_tamano) {
         std::fclose(archivo);
-        lanzar_error("anillos: el fichero de datos '%s' no tiene un tamano conocido; indique la capacidad con "
-                     "--max.\n",
-                     o.datos.c_str());
+        lanzar_error(
+            "anillos: el fichero de datos '%s' no tiene un tamano conocido; indique la capacidad con "
+            "--max.\n",
+            o.datos.c_str());
     }
 
     N = o.N;
