@@ -187,10 +187,10 @@ BloqueTexto leer_bloque(const std::vector<char>& mensaje, int i, int j, std::vec
     std::memcpy(&c, mensaje.data(), sizeof c);
     const char* p = mensaje.data() + sizeof c;
     primeros->resize(static_cast<std::size_t>(c.sin_registro));
-    std::memcpy(primeros->data(), p, primeros->size() * sizeof(ResultadoPar));
+    if (!primeros->empty()) std::memcpy(primeros->data(), p, primeros->size() * sizeof(ResultadoPar));
     p += primeros->size() * sizeof(ResultadoPar);
     avisos->resize(2 * static_cast<std::size_t>(c.pares_con_avisos));
-    std::memcpy(avisos->data(), p, avisos->size() * sizeof(int));
+    if (!avisos->empty()) std::memcpy(avisos->data(), p, avisos->size() * sizeof(int));
     p += avisos->size() * sizeof(int);
     BloqueTexto b;
     b.i = i;
