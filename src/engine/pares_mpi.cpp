@@ -182,7 +182,8 @@ bool calcular_pares_mpi(int L, FormatoEntrada formato, EntregaBloque entregar, v
     r.sin_mas.assign(static_cast<std::size_t>(r.procesos), false);
     std::int64_t hilos = 0;
     for (int h : hilos_por_proceso) hilos += h;
-    // Room for every block in flight twice over: about 0.8 MB of text per thread of the job.
+    // Room for every block in flight twice over: 3072 pairs, under 0.4 MB of text, per thread
+    // of the job.
     r.ventana = 2 * bloques_por_proceso * pares_por_hilo_max * hilos;
 
     TallerPares propio;
