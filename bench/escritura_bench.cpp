@@ -1,5 +1,6 @@
-// The writer's own rate: pair entries formatted and written to the two result files, with
-// no computation, in pairs per second and megabytes per second of text.
+// The writer's own rate, with no computation, in pairs per second: entries formatted and
+// written by one process (anillos), entries only formatted (the cost on every rank of
+// anillos-mpi) and text formatted elsewhere only appended in pair order (rank 0 of anillos-mpi).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -7,8 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "output/entrada_par.hpp"
+#include "output/escribir_archivo.hpp"
 #include "state/estado.hpp"
 #include "state/memoria.hpp"
 
@@ -21,12 +24,24 @@ void llenar_nombres() {
     nombres = reservar<char>(static_cast<std::size_t>(anillos) * static_cast<std::size_t>(long_max_nombre), "nombres");
     for (int k = 0; k < anillos; ++k) {
         char nombre[64];
-        const int n = std::snprintf(nombre, sizeof nombre, "COD%07d_C%d-C%d-N%d-C%d-O%d-C%d;", 1500000 + 37 * k, k % 9 + 1,
-                                    k % 7 + 2, k % 5 + 3, k % 8 + 4, k % 3 + 5, k % 6 + 6);
+        const int n = std::snprintf(nombre, sizeof nombre, "COD%07d_C%d-C%d-N%d-C%d-O%d-C%d;", 1500000 + 37 * k,
+                                    k % 9 + 1, k % 7 + 2, k % 5 + 3, k % 8 + 4, k % 3 + 5, k % 6 + 6);
         std::memcpy(nombres + static_cast<std::size_t>(k) * static_cast<std::size_t>(long_max_nombre), nombre,
                     static_cast<std::size_t>(n));
     }
     leidas = anillos;
+}
+
+// Distances and angles that vary in their digits, as real ones do.
+ResultadoPar resultado_de(int i, int j) {
+    ResultadoPar r{0.0f, 0.0f, 0, 0, 0, 0, 0};
+    r.d = static_cast<float>((i * 7919 + j * 104729) % 100000) * 1e-5f;
+    r.gamma = static_cast<float>((i * 31 + j * 17) % 62832) * 1e-4f;
+    r.u = j % 6;
+    r.v = i & 1;
+    r.a = j & 1;
+    r.b = (i + j) & 1;
+    return r;
 }
 
 void BM_escritura(benchmark::State& estado) {
@@ -47,18 +62,8 @@ void BM_escritura(benchmark::State& estado) {
         std::setvbuf(lista, buffer_lista, _IOFBF, sizeof buffer_lista);
         std::setvbuf(detalle, buffer_detalle, _IOFBF, sizeof buffer_detalle);
         ResultadoPar registro{};
-        ResultadoPar r{0.0f, 0.0f, 0, 0, 0, 0, 0};
         for (int i = 0; i < anillos; ++i)
-            for (int j = i + 1; j < anillos; ++j) {
-                // Distances and angles that vary in their digits, as real ones do.
-                r.d = static_cast<float>((i * 7919 + j * 104729) % 100000) * 1e-5f;
-                r.gamma = static_cast<float>((i * 31 + j * 17) % 62832) * 1e-4f;
-                r.u = j % 6;
-                r.v = i & 1;
-                r.a = j & 1;
-                r.b = (i + j) & 1;
-                escribir_entrada(lista, detalle, i, j, r, &registro);
-            }
+            for (int j = i + 1; j < anillos; ++j) escribir_entrada(lista, detalle, i, j, resultado_de(i, j), &registro);
         bytes += std::ftell(lista) + std::ftell(detalle);
         std::fclose(lista);
         std::fclose(detalle);
@@ -74,6 +79,107 @@ void BM_escritura(benchmark::State& estado) {
     estado.counters["bytes/par"] = static_cast<double>(bytes) / static_cast<double>(pares);
 }
 BENCHMARK(BM_escritura)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Formatting alone, as each rank of anillos-mpi does for the pairs it computes.
+void BM_formato(benchmark::State& estado) {
+    llenar_nombres();
+    char lista[largo_lista_max], detalle[largo_detalle_max];
+    unsigned largo_lista = 0, largo_detalle = 0;
+    std::int64_t pares = 0;
+    for (auto _ : estado) {
+        for (int i = 0; i < anillos; ++i)
+            for (int j = i + 1; j < anillos; ++j) {
+                const ResultadoPar r = resultado_de(i, j);
+                formatear_entrada(i, j, r, r, lista, &largo_lista, detalle, &largo_detalle);
+                benchmark::DoNotOptimize(lista);
+                benchmark::DoNotOptimize(detalle);
+            }
+        pares += static_cast<std::int64_t>(anillos) * (anillos - 1) / 2;
+    }
+    liberar_bloque(nombres);
+    nombres = nullptr;
+    estado.counters["pares/s"] = benchmark::Counter(static_cast<double>(pares), benchmark::Counter::kIsRate);
+    estado.counters["ns/par"] = benchmark::Counter(static_cast<double>(pares) * 1e-9,
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_formato)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One block of text formatted once and delivered over and over, as the ranks' blocks reach
+// rank 0 of anillos-mpi: the writer only walks the rows and appends the bytes.
+constexpr long long pares_bloque = 7680;  // the largest block of a 15-thread rank
+std::string texto_lista, texto_detalle;
+
+bool bloques_hechos(int L, FormatoEntrada, EntregaBloque entregar, void* contexto) {
+    const long long total = static_cast<long long>(L) * (L - 1) / 2;
+    BloqueTexto b;
+    b.lista = texto_lista.data();
+    b.largo_lista = texto_lista.size();
+    b.detalle = texto_detalle.data();
+    b.largo_detalle = texto_detalle.size();
+    b.con_registro = true;
+    for (long long q = 0; q < total; q += b.n) {
+        b.n = total - q < pares_bloque ? total - q : pares_bloque;
+        if (b.n < pares_bloque) b.largo_lista = b.largo_detalle = 0;  // the short last block: no text
+        if (!entregar(contexto, b)) return false;
+        for (long long resto = b.n; resto > 0;) {  // the next block's first pair
+            if (resto < L - b.j) {
+                b.j += static_cast<int>(resto);
+                break;
+            }
+            resto -= L - b.j;
+            ++b.i;
+            b.j = b.i + 1;
+        }
+    }
+    return true;
+}
+
+void BM_anexado(benchmark::State& estado) {
+    llenar_nombres();
+    texto_lista.clear();
+    texto_detalle.clear();
+    char lista[largo_lista_max], detalle[largo_detalle_max];
+    unsigned largo_lista = 0, largo_detalle = 0;
+    for (long long q = 0; q < pares_bloque; ++q) {
+        const ResultadoPar r = resultado_de(static_cast<int>(q % 997), static_cast<int>(q % 991 + 1000));
+        formatear_entrada(static_cast<int>(q % 997), static_cast<int>(q % 991 + 1000), r, r, lista, &largo_lista,
+                          detalle, &largo_detalle);
+        texto_lista.append(lista, largo_lista);
+        texto_detalle.append(detalle, largo_detalle);
+    }
+    char plantilla[] = "/tmp/anillos_anexado_XXXXXX";
+    const char* carpeta = mkdtemp(plantilla);
+    if (carpeta == nullptr) {
+        estado.SkipWithError("no temporary folder");
+        return;
+    }
+    Seguimiento sin_puntos;
+    sin_puntos.puntos = false;
+    std::int64_t pares = 0, bytes = 0;
+    int vuelta = 0;
+    for (auto _ : estado) {
+        const std::string base = std::string(carpeta) + "/res" + std::to_string(vuelta++);
+        escribir_resultados(bloques_hechos, base, &sin_puntos);
+        estado.PauseTiming();
+        pares += static_cast<std::int64_t>(anillos) * (anillos - 1) / 2;
+        for (const char* final : {".txt", "_detalle.txt"}) {
+            const std::string archivo = base + final;
+            std::FILE* f = std::fopen(archivo.c_str(), "r");
+            std::fseek(f, 0, SEEK_END);
+            bytes += std::ftell(f);
+            std::fclose(f);
+            std::remove(archivo.c_str());
+        }
+        estado.ResumeTiming();
+    }
+    rmdir(carpeta);
+    liberar_bloque(nombres);
+    nombres = nullptr;
+    estado.counters["pares/s"] = benchmark::Counter(static_cast<double>(pares), benchmark::Counter::kIsRate);
+    estado.counters["MB/s"] = benchmark::Counter(static_cast<double>(bytes) * 1e-6, benchmark::Counter::kIsRate);
+    estado.counters["bytes/par"] = static_cast<double>(bytes) / static_cast<double>(pares);
+}
+BENCHMARK(BM_anexado)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -1,106 +1,30 @@
 // anillos: the whole run, from the banner to the last key press, or from the command line.
-#include <unistd.h>
-
-#include <algorithm>
-#include <climits>
 #include <cstdio>
 #include <new>
-#include <vector>
 
-#include "console/codificacion.hpp"
-#include "console/dialogo.hpp"
-#include "console/limites.hpp"
-#include "console/opciones.hpp"
-#include "console/pantalla.hpp"
-#include "driver/sin_dialogo.hpp"
+#include "driver/ejecucion.hpp"
 #include "engine/pares.hpp"
-#include "input/leer_archivo.hpp"
-#include "output/escribir_archivo.hpp"
-#include "output/informe.hpp"
 #include "process/descriptores.hpp"
 #include "process/senales.hpp"
 #include "state/error_fatal.hpp"
-#include "state/estado.hpp"
-#include "superposition/matrices.hpp"
-
-namespace {
-
-void ejecutar() {
-    GuardaEstado guarda;
-    limpiar_pantalla();
-    std::fputs(cabecera_para_consola(cabecera()).c_str(), stdout);
-    std::fputs("\n\nIntroduzca por favor los parametros a utilizar:\n\n\n", stdout);
-
-    N = preguntar_entero("Numero de atomos de las moleculas: ", minimo_atomos, INT_MAX);
-    max = preguntar_entero("\n\nMaximo numero de moleculas a procesar: ", minimo_moleculas, INT_MAX);
-    size_s = preguntar_entero("\n\nNumero de valores posibles de posicion inicial s:  ", minimo_posiciones, INT_MAX);
-
-    // The start positions are kept until the state is reserved, right after them.
-    std::vector<int> inicios;
-    inicios.push_back(preguntar_entero("\n1er valor posible de s: ", minimo_posicion, N));
-    // Later prompts start without a line end: the Enter of the previous answer gives it.
-    char pregunta[64];
-    for (int n = 2; n <= size_s; ++n) {
-        std::snprintf(pregunta, sizeof pregunta, "%do valor posible de s: ", n);
-        inicios.push_back(preguntar_entero(pregunta, minimo_posicion, N));
-    }
-
-    reservar_estado(hilos_pares());
-    std::copy(inicios.begin(), inicios.end(), S);
-    construir_matrices();
-
-    leer_archivo();
-    std::printf("Moleculas leidas del archivo: %d\n\n", leidas);
-
-    // Sizes, progress and the closing line only for a person watching standard error;
-    // piped runs keep both streams as they always were.
-    Informe informe;
-    informe.mensajes = isatty(STDERR_FILENO) != 0;
-    informe.hilos = hilos_pares();
-    const Seguimiento seguimiento = seguimiento_de(&informe);
-    escribir_archivo(calcular_pares, &seguimiento);
-    informe_final(&informe);
-
-    std::fflush(stdout);
-    std::getchar();
-    liberar_estado();
-    std::fputs("\n\n\t\t Fin de programa", stdout);
-    std::fflush(stdout);
-    std::getchar();
-}
-
-}  // namespace
 
 // Every fatal condition below ends here: its message on standard error, status 1.
 int main(int argc, char** argv) {
-    // Before anything is opened: a result must never land on descriptor 0, 1 or 2.
-    abrir_descriptores_estandar();
-    vigilar_senales();
-    Opciones opciones;
-    std::string error;
-    const Orden orden = analizar_opciones(argc, argv, &opciones, &error);
-    switch (orden) {
-        case Orden::ayuda: std::fputs(texto_ayuda().c_str(), stdout); return 0;
-        case Orden::version: std::fputs(texto_version().c_str(), stdout); return 0;
-        case Orden::error_uso:
-            std::fprintf(stderr, "anillos: %s (anillos --help explica las opciones).\n", error.c_str());
-            return 2;
-        case Orden::calculo:
-        case Orden::dialogo: break;
-    }
+    Ejecucion ejecucion;
+    ejecucion.pares = calcular_pares;
+    ejecucion.hilos = hilos_pares;
     try {
-        if (orden == Orden::calculo)
-            ejecutar_sin_dialogo(opciones);
-        else
-            ejecutar();
+        // Before anything is opened: a result must never land on descriptor 0, 1 or 2.
+        abrir_descriptores_estandar();
+        vigilar_senales();
+        return ejecutar_linea(argc, argv, ejecucion);
     } catch (const ErrorFatal& error) {
         std::fflush(stdout);
         std::fputs(error.what(), stderr);
         return 1;
     } catch (const std::bad_alloc&) {
         std::fflush(stdout);
-        std::fputs("\nError: no hay memoria suficiente para continuar; no se ha escrito ningun resultado.\n", stderr);
+        std::fputs(mensaje_sin_memoria, stderr);
         return 1;
     }
-    return 0;
 }

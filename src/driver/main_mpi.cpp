@@ -1,73 +1,56 @@
-// anillos-mpi: the run of anillos across the ranks of an MPI job. Rank 0 holds the same
-// dialogue and writes the same files; every rank computes pairs on its threads.
+// anillos-mpi: the run of anillos across the ranks of an MPI job. Rank 0 reads the same
+// command line or holds the same dialogue and writes the same files; every rank computes
+// and formats pairs on its threads.
 #include <mpi.h>
 
-#include <algorithm>
-#include <climits>
 #include <cstdio>
-#include <vector>
+#include <cstdlib>
+#include <exception>
+#include <new>
 
-#include "console/dialogo.hpp"
-#include "console/pantalla.hpp"
+#include "driver/ejecucion.hpp"
 #include "engine/pares.hpp"
 #include "engine/pares_mpi.hpp"
 #include "engine/trabajo_mpi.hpp"
-#include "input/leer_archivo.hpp"
-#include "output/escribir_archivo.hpp"
+#include "output/entrada_par.hpp"
+#include "process/descriptores.hpp"
+#include "process/senales.hpp"
 #include "state/error_fatal.hpp"
 #include "state/estado.hpp"
 #include "superposition/matrices.hpp"
 
 namespace {
 
-// Rank 0: the dialogue of anillos, word for word, with the pairs computed by every rank.
-void ejecutar_rango_0() {
-    GuardaEstado guarda;
-    // No clearing of the screen: mpirun hands rank 0 a terminal of its own even when the
-    // job's output goes to a file, and a batch job's output must start with the banner.
-    std::fputs(cabecera().c_str(), stdout);
-    std::fputs("\n\nIntroduzca por favor los parametros a utilizar:\n\n\n", stdout);
-
-    N = preguntar_entero("Numero de atomos de las moleculas: ", 3, INT_MAX);
-    max = preguntar_entero("\n\nMaximo numero de moleculas a procesar: ", 1, INT_MAX);
-    size_s = preguntar_entero("\n\nNumero de valores posibles de posicion inicial s:  ", 1, INT_MAX);
-
-    std::vector<int> inicios;
-    inicios.push_back(preguntar_entero("\n1er valor posible de s: ", 1, N));
-    char pregunta[64];
-    for (int n = 2; n <= size_s; ++n) {
-        std::snprintf(pregunta, sizeof pregunta, "%do valor posible de s: ", n);
-        inicios.push_back(preguntar_entero(pregunta, 1, N));
-    }
-
-    reservar_estado(hilos_pares());
-    std::copy(inicios.begin(), inicios.end(), S);
-    construir_matrices();
-
-    leer_archivo();
-    std::printf("Moleculas leidas del archivo: %d\n\n", leidas);
-
-    escribir_archivo(calcular_pares_mpi);
-
-    std::fflush(stdout);
-    std::getchar();
-    liberar_estado();
-    std::fputs("\n\n\t\t Fin de programa", stdout);
-    std::fflush(stdout);
-    std::getchar();
+// Threads of every rank together, for the closing line.
+int hilos_del_trabajo() {
+    int hilos = 0;
+    for (int h : hilos_por_proceso) hilos += h;
+    return hilos > 0 ? hilos : hilos_pares();
 }
 
-// Any other rank: waits for the data, computes the blocks it is dealt. False when rank 0
-// ended before sending them.
-bool ejecutar_otro_rango() {
+// Rank 0: the command line or the dialogue of anillos, word for word, with the pairs
+// computed and formatted by every rank. Returns the exit status.
+int ejecutar_rango_0(int argc, char** argv) {
+    Ejecucion ejecucion;
+    ejecucion.bloques = calcular_pares_mpi;
+    ejecucion.hilos = hilos_del_trabajo;
+    ejecucion.consola = false;
+    const int estado = ejecutar_linea(argc, argv, ejecucion);
+    // Help, the version or a wrong option: the other ranks are still waiting for the data.
+    if (fase_mpi == FaseMpi::antes_de_los_datos) cancelar_datos_mpi();
+    return estado;
+}
+
+// Any other rank: waits for the data, computes the blocks it is dealt. When rank 0 ends
+// before sending them, the job's status is rank 0's.
+void ejecutar_otro_rango() {
     // The termination signals end these ranks at once. Rank 0 alone owns the result files,
     // and they carry their final names only once complete, so even the SIGKILL the runtime
     // then sends it leaves nothing under those names.
     GuardaEstado guarda;
-    if (!recibir_datos_mpi(hilos_pares())) return false;
+    if (!recibir_datos_mpi(hilos_pares())) return;
     construir_matrices();
-    trabajar_pares_mpi(leidas);
-    return true;
+    trabajar_pares_mpi(leidas, formatear_entrada);
 }
 
 // A rank that cannot go on ends the job. Before rank 0 has sent the data the other ranks
@@ -94,6 +77,14 @@ bool ejecutar_otro_rango() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before anything is opened, MPI's own files and sockets included: a result must never
+    // land on descriptor 0, 1 or 2.
+    try {
+        abrir_descriptores_estandar();
+    } catch (const ErrorFatal& error) {
+        std::fputs(error.what(), stderr);
+        return 1;
+    }
     const char* motivo = nullptr;
     if (!iniciar_mpi(&argc, &argv, &motivo)) {
         std::fputs(motivo, stderr);
@@ -102,18 +93,23 @@ int main(int argc, char** argv) {
         if (iniciado) MPI_Abort(MPI_COMM_WORLD, 1);
         return 1;
     }
-    bool con_trabajo = true;
+    // Rank 0 removes its unfinished result files on a signal, as anillos does; installed
+    // after MPI's start, so that a fault still reaches the runtime's own handler after ours.
+    if (rango_mpi() == 0) vigilar_senales();
+    int estado = 0;
     try {
         if (rango_mpi() == 0)
-            ejecutar_rango_0();
+            estado = ejecutar_rango_0(argc, argv);
         else
-            con_trabajo = ejecutar_otro_rango();
+            ejecutar_otro_rango();
     } catch (const ErrorFatal& error) {
         terminar_trabajo(error.what());
+    } catch (const std::bad_alloc&) {
+        terminar_trabajo(mensaje_sin_memoria);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "\nError: fallo inesperado (%s).\n", error.what());
         terminar_trabajo(nullptr);
     }
     MPI_Finalize();
-    return con_trabajo ? 0 : 1;
+    return estado;
 }

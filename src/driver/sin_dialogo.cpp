@@ -36,7 +36,7 @@ int capacidad_para(std::size_t bytes, int N) {
     return cabe > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(cabe);
 }
 
-void ejecutar_sin_dialogo(const Opciones& o) {
+void ejecutar_sin_dialogo(const Opciones& o, const Ejecucion& e) {
     GuardaEstado guarda;
     errno = 0;
     std::FILE* const archivo = abrir_datos(o.datos);
@@ -48,9 +48,10 @@ void ejecutar_sin_dialogo(const Opciones& o) {
     const bool con_tamano = fstat(fileno(archivo), &datos) == 0 && S_ISREG(datos.st_mode);
     if (o.max <= 0 && !con_tamano) {
         std::fclose(archivo);
-        lanzar_error("anillos: el fichero de datos '%s' no tiene un tamano conocido; indique la capacidad con "
-                     "--max.\n",
-                     o.datos.c_str());
+        lanzar_error(
+            "anillos: el fichero de datos '%s' no tiene un tamano conocido; indique la capacidad con "
+            "--max.\n",
+            o.datos.c_str());
     }
 
     N = o.N;
@@ -69,9 +70,12 @@ void ejecutar_sin_dialogo(const Opciones& o) {
     Informe informe;
     informe.mensajes = true;
     informe.puntos = false;
-    informe.hilos = hilos_pares();
     const Seguimiento seguimiento = seguimiento_de(&informe);
-    escribir_resultados(calcular_pares, o.base, &seguimiento);
+    if (e.pares != nullptr)
+        escribir_resultados(e.pares, o.base, &seguimiento);
+    else
+        escribir_resultados(e.bloques, o.base, &seguimiento);
+    informe.hilos = e.hilos();
     informe_final(&informe);
 
     std::printf("moleculas: %d\npares: %lld\nlista: %s\ndetalle: %s\n", leidas,

@@ -5,6 +5,8 @@
 // millisecond against tens of nanoseconds), so one lock serves every thread.
 #include "engine/bloques_pares.hpp"
 
+#include <cstring>
+
 #include "state/estado.hpp"
 #include "superposition/aviso_brent.hpp"
 #include "superposition/distancia_d.hpp"
@@ -27,6 +29,28 @@ void par_de_posicion(std::int64_t q, std::int64_t L, int* i, int* j) {
     *j = static_cast<int>(q - bajo * (2 * L - bajo - 1) / 2 + bajo + 1);
 }
 
+constexpr std::size_t largo_ranura = largo_lista_max + largo_detalle_max;
+
+// The head of a block's message; the results of its first pairs, the messages' offsets and
+// counts and the two texts follow it.
+struct CabeceraBloque {
+    std::int64_t n, sin_registro, pares_con_avisos, largo_lista, largo_detalle;
+    std::int32_t con_registro;
+    ResultadoPar registro;
+};
+
+void formatear_en_ranura(TallerPares* t, BloquePares* b, std::int64_t q, int i, int j, const ResultadoPar& registro) {
+    char* ranura = b->texto.data() + static_cast<std::size_t>(q) * largo_ranura;
+    unsigned* largos = b->largos.data() + 2 * static_cast<std::size_t>(q);
+    t->formato(i, j, b->resultados[static_cast<std::size_t>(q)], registro, ranura, &largos[0], ranura + largo_lista_max,
+               &largos[1]);
+}
+
+void anadir(std::vector<char>* m, const void* datos, std::size_t n) {
+    const char* p = static_cast<const char*>(datos);
+    m->insert(m->end(), p, p + n);
+}
+
 }  // namespace
 
 bool tomar_bloque(TallerPares* t, std::int64_t q0, std::int64_t n) {
@@ -36,7 +60,11 @@ bool tomar_bloque(TallerPares* t, std::int64_t q0, std::int64_t n) {
         b.q0 = q0;
         b.n = n;
         b.reclamados = b.hechos = 0;
-        if (b.resultados.size() < static_cast<std::size_t>(n)) b.resultados.resize(static_cast<std::size_t>(n));
+        if (b.resultados.size() < static_cast<std::size_t>(n)) {
+            b.resultados.resize(static_cast<std::size_t>(n));
+            b.texto.resize(static_cast<std::size_t>(n) * largo_ranura);
+            b.largos.resize(2 * static_cast<std::size_t>(n));
+        }
         b.orden = t->tomados++;
         b.ocupado = true;
         return true;
@@ -94,6 +122,7 @@ bool calcular_algunos_pares(TallerPares* t) {
         r.a = amin;
         r.b = bmin;
         r.avisos = avisos;
+        if (fija_registro(r)) formatear_en_ranura(t, b, q, i, j, r);
         if (++j == t->L) {
             ++i;
             j = i + 1;
@@ -103,4 +132,79 @@ bool calcular_algunos_pares(TallerPares* t) {
     std::lock_guard<std::mutex> guarda(t->cerrojo);
     b->hechos += hasta - desde;
     return true;
+}
+
+void empaquetar_bloque(TallerPares* t, int lugar, std::vector<char>* mensaje) {
+    BloquePares& b = t->bloques[lugar];
+    CabeceraBloque c{};
+    c.n = b.n;
+    int i, j;
+    par_de_posicion(b.q0, t->L, &i, &j);
+    // The pairs after the block's first record that show it were left for this pass.
+    std::vector<int> avisos;
+    for (std::int64_t q = 0; q < b.n; ++q) {
+        const ResultadoPar& r = b.resultados[static_cast<std::size_t>(q)];
+        if (r.avisos != 0) {
+            avisos.push_back(static_cast<int>(q));
+            avisos.push_back(r.avisos);
+        }
+        if (fija_registro(r)) {
+            c.registro = r;
+            c.con_registro = 1;
+        } else if (c.con_registro) {
+            formatear_en_ranura(t, &b, q, i, j, c.registro);
+        } else {
+            c.sin_registro = q + 1;
+        }
+        if (++j == t->L) {
+            ++i;
+            j = i + 1;
+        }
+    }
+    for (std::int64_t q = c.sin_registro; q < b.n; ++q) {
+        c.largo_lista += b.largos[2 * static_cast<std::size_t>(q)];
+        c.largo_detalle += b.largos[2 * static_cast<std::size_t>(q) + 1];
+    }
+    c.pares_con_avisos = static_cast<std::int64_t>(avisos.size() / 2);
+
+    mensaje->clear();
+    mensaje->reserve(sizeof c + static_cast<std::size_t>(c.sin_registro) * sizeof(ResultadoPar) +
+                     avisos.size() * sizeof(int) + static_cast<std::size_t>(c.largo_lista + c.largo_detalle));
+    anadir(mensaje, &c, sizeof c);
+    anadir(mensaje, b.resultados.data(), static_cast<std::size_t>(c.sin_registro) * sizeof(ResultadoPar));
+    anadir(mensaje, avisos.data(), avisos.size() * sizeof(int));
+    for (int parte = 0; parte < 2; ++parte)
+        for (std::int64_t q = c.sin_registro; q < b.n; ++q) {
+            const std::size_t ranura = static_cast<std::size_t>(q) * largo_ranura;
+            anadir(mensaje, b.texto.data() + ranura + (parte == 0 ? 0 : largo_lista_max),
+                   b.largos[2 * static_cast<std::size_t>(q) + static_cast<std::size_t>(parte)]);
+        }
+}
+
+BloqueTexto leer_bloque(const std::vector<char>& mensaje, int i, int j, std::vector<ResultadoPar>* primeros,
+                        std::vector<int>* avisos) {
+    CabeceraBloque c;
+    std::memcpy(&c, mensaje.data(), sizeof c);
+    const char* p = mensaje.data() + sizeof c;
+    primeros->resize(static_cast<std::size_t>(c.sin_registro));
+    if (!primeros->empty()) std::memcpy(primeros->data(), p, primeros->size() * sizeof(ResultadoPar));
+    p += primeros->size() * sizeof(ResultadoPar);
+    avisos->resize(2 * static_cast<std::size_t>(c.pares_con_avisos));
+    if (!avisos->empty()) std::memcpy(avisos->data(), p, avisos->size() * sizeof(int));
+    p += avisos->size() * sizeof(int);
+    BloqueTexto b;
+    b.i = i;
+    b.j = j;
+    b.n = c.n;
+    b.sin_registro = c.sin_registro;
+    b.primeros = primeros->data();
+    b.lista = p;
+    b.largo_lista = static_cast<unsigned long long>(c.largo_lista);
+    b.detalle = p + c.largo_lista;
+    b.largo_detalle = static_cast<unsigned long long>(c.largo_detalle);
+    b.con_registro = c.con_registro != 0;
+    b.registro = c.registro;
+    b.avisos = avisos->data();
+    b.pares_con_avisos = c.pares_con_avisos;
+    return b;
 }

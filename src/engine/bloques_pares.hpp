@@ -15,6 +15,10 @@ struct BloquePares {
     bool ocupado = false;
     std::uint64_t orden = 0;  // when the block was taken in: blocks leave in that order
     std::vector<ResultadoPar> resultados;
+    // Each pair's entry, formatted by the thread that computed it when the pair sets the
+    // record: a slot of largo_lista_max + largo_detalle_max bytes and the two lengths.
+    std::vector<char> texto;
+    std::vector<unsigned> largos;
 };
 
 // The blocks a process holds at once: one being finished, one being computed and one
@@ -27,6 +31,7 @@ struct TallerPares {
     BloquePares bloques[bloques_por_proceso];
     std::uint64_t tomados = 0;
     int L = 0;
+    FormatoEntrada formato = nullptr;
     std::atomic<bool> terminado{false};  // no block will come any more
 };
 
@@ -44,5 +49,14 @@ bool taller_vacio(TallerPares* t);
 
 // Claims a few pairs of the oldest block that has any left and computes them on the calling
 // thread, whose scratch set must be in use (usar_bloques_busqueda); false when there was
-// nothing to claim. The minimiser's messages are counted in each pair's result.
+// nothing to claim. The minimiser's messages are counted in each pair's result, and the
+// pairs that set the record are formatted at once.
 bool calcular_algunos_pares(TallerPares* t);
+
+// A complete block as one message for the writer's process: the text of its entries in pair
+// order, the results of its first pairs that show an earlier block's record, the record it
+// leaves and its minimiser's messages. leer_bloque gives the writer's view of such a message
+// (whose first pair is (i, j)); `primeros` and `avisos` receive what it points into.
+void empaquetar_bloque(TallerPares* t, int lugar, std::vector<char>* mensaje);
+BloqueTexto leer_bloque(const std::vector<char>& mensaje, int i, int j, std::vector<ResultadoPar>* primeros,
+                        std::vector<int>* avisos);

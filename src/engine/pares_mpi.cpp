@@ -1,10 +1,11 @@
-// Every pair of stored rings, computed by all the ranks of an MPI job, each on its threads,
-// and delivered in pair order on rank 0.
+// Every pair of stored rings, computed and formatted by all the ranks of an MPI job, each on
+// its threads, and delivered as text in pair order on rank 0.
 //
 // Rank 0 deals blocks of consecutive pairs; each rank holds at most bloques_por_proceso of
 // them, and a finished block sent back is the request for the next. Rows get shorter along
 // the run and nodes differ in speed, so blocks are dealt on demand, shrinking towards the
 // end (a quarter of what is left per rank, within limits scaled by the rank's threads).
+// A block travels as its entries' text (empaquetar_bloque), so rank 0 only appends bytes.
 // Rank 0 keeps the blocks that arrive ahead of the delivery point until their turn and deals
 // no pair more than `ventana` pairs ahead of it, so its memory stays bounded. Only the main
 // thread of a process calls MPI; it also computes between its messages.
@@ -30,7 +31,7 @@
 namespace {
 
 constexpr int etiqueta_bloque = 1;      // rank 0 -> rank: {q0, n}; n = 0 when no block is left
-constexpr int etiqueta_resultados = 2;  // rank -> rank 0: the n results of its oldest block
+constexpr int etiqueta_resultados = 2;  // rank -> rank 0: its oldest block, formatted
 
 // Pairs per thread of a block, at least and at most.
 constexpr std::int64_t pares_por_hilo_min = 16;
@@ -74,9 +75,11 @@ struct Reparto {
     std::int64_t total = 0, siguiente = 0, entregados = 0, ventana = 0;
     int i = 0, j = 1;  // the pair at the delivery point
     int procesos = 1;
-    std::vector<std::deque<std::int64_t>> asignados;  // per rank: the q0 of its blocks, oldest first
-    std::vector<bool> sin_mas;                        // rank already told that no block is left
-    std::map<std::int64_t, std::vector<ResultadoPar>> llegados;  // q0 -> results, ahead of delivery
+    std::vector<std::deque<std::int64_t>> asignados;     // per rank: the q0 of its blocks, oldest first
+    std::vector<bool> sin_mas;                           // rank already told that no block is left
+    std::map<std::int64_t, std::vector<char>> llegados;  // q0 -> the block's message, ahead of delivery
+    std::vector<ResultadoPar> primeros;                  // room for reading one block
+    std::vector<int> avisos;
 };
 
 std::int64_t tamano_bloque(const Reparto& r, int rango) {
@@ -132,31 +135,35 @@ void recoger(Reparto* r, TallerPares* propio) {
         suyos.pop_front();
         int bytes = 0;
         MPI_Get_count(&estado, MPI_BYTE, &bytes);
-        std::vector<ResultadoPar>& destino = r->llegados[q0];
-        destino.resize(static_cast<std::size_t>(bytes) / sizeof(ResultadoPar));
+        std::vector<char>& destino = r->llegados[q0];
+        destino.resize(static_cast<std::size_t>(bytes));
         MPI_Recv(destino.data(), bytes, MPI_BYTE, rango, etiqueta_resultados, MPI_COMM_WORLD, MPI_STATUS_IGNORE);
         MPI_Iprobe(MPI_ANY_SOURCE, etiqueta_resultados, MPI_COMM_WORLD, &hay, &estado);
     }
     int lugar;
     while ((lugar = bloque_completo(propio)) >= 0) {
-        const BloquePares& b = propio->bloques[lugar];
-        r->llegados[b.q0].assign(b.resultados.begin(), b.resultados.begin() + b.n);
+        empaquetar_bloque(propio, lugar, &r->llegados[propio->bloques[lugar].q0]);
         soltar_bloque(propio, lugar);
     }
 }
 
 // Delivers every block whose turn has come; false when `entregar` asked to stop.
-bool entregar_llegados(Reparto* r, int L, EntregaPar entregar, void* contexto) {
+bool entregar_llegados(Reparto* r, int L, EntregaBloque entregar, void* contexto) {
     while (!r->llegados.empty() && r->llegados.begin()->first == r->entregados) {
-        const std::vector<ResultadoPar>& resultados = r->llegados.begin()->second;
-        for (const ResultadoPar& par : resultados) {
-            if (!entregar(contexto, r->i, r->j, par)) return false;
-            if (++r->j == L) {
-                ++r->i;
-                r->j = r->i + 1;
+        const BloqueTexto b = leer_bloque(r->llegados.begin()->second, r->i, r->j, &r->primeros, &r->avisos);
+        if (!entregar(contexto, b)) return false;
+        // The delivery point moves on by n pairs, row by row.
+        for (std::int64_t resto = b.n; resto > 0;) {
+            const std::int64_t en_fila = L - r->j;
+            if (resto < en_fila) {
+                r->j += static_cast<int>(resto);
+                break;
             }
+            resto -= en_fila;
+            ++r->i;
+            r->j = r->i + 1;
         }
-        r->entregados += static_cast<std::int64_t>(resultados.size());
+        r->entregados += b.n;
         r->llegados.erase(r->llegados.begin());
     }
     return true;
@@ -164,7 +171,7 @@ bool entregar_llegados(Reparto* r, int L, EntregaPar entregar, void* contexto) {
 
 }  // namespace
 
-bool calcular_pares_mpi(int L, EntregaPar entregar, void* contexto) {
+bool calcular_pares_mpi(int L, FormatoEntrada formato, EntregaBloque entregar, void* contexto) {
     enviar_datos_mpi();
     fase_mpi = FaseMpi::calculando;
 
@@ -175,11 +182,13 @@ bool calcular_pares_mpi(int L, EntregaPar entregar, void* contexto) {
     r.sin_mas.assign(static_cast<std::size_t>(r.procesos), false);
     std::int64_t hilos = 0;
     for (int h : hilos_por_proceso) hilos += h;
-    // Room for every block in flight several times over.
-    r.ventana = 4 * bloques_por_proceso * pares_por_hilo_max * hilos;
+    // Room for every block in flight twice over: 3072 pairs, under 0.4 MB of text, per thread
+    // of the job.
+    r.ventana = 2 * bloques_por_proceso * pares_por_hilo_max * hilos;
 
     TallerPares propio;
     propio.L = L;
+    propio.formato = formato;
     bool completo = true;
     en_equipo(&propio, [&](const std::atomic<bool>* fallado) {
         for (;;) {
@@ -203,9 +212,11 @@ bool calcular_pares_mpi(int L, EntregaPar entregar, void* contexto) {
     return completo;
 }
 
-void trabajar_pares_mpi(int L) {
+void trabajar_pares_mpi(int L, FormatoEntrada formato) {
     TallerPares taller;
     taller.L = L;
+    taller.formato = formato;
+    std::vector<char> mensaje;
     en_equipo(&taller, [&](const std::atomic<bool>* fallado) {
         bool sin_mas = false;
         while (!fallado->load()) {
@@ -222,10 +233,10 @@ void trabajar_pares_mpi(int L) {
             }
             int lugar;
             while ((lugar = bloque_completo(&taller)) >= 0) {
-                const BloquePares& b = taller.bloques[lugar];
-                MPI_Send(b.resultados.data(), static_cast<int>(b.n * static_cast<std::int64_t>(sizeof(ResultadoPar))),
-                         MPI_BYTE, 0, etiqueta_resultados, MPI_COMM_WORLD);
+                empaquetar_bloque(&taller, lugar, &mensaje);
                 soltar_bloque(&taller, lugar);
+                MPI_Send(mensaje.data(), static_cast<int>(mensaje.size()), MPI_BYTE, 0, etiqueta_resultados,
+                         MPI_COMM_WORLD);
             }
             if (sin_mas && taller_vacio(&taller)) break;
             if (!calcular_algunos_pares(&taller)) esperar_un_poco();

@@ -34,13 +34,20 @@ void difundir_cabecera(std::int64_t* cabecera) {
     }
 }
 
-// Broadcasts a block of floats in pieces that an int count can hold.
-void difundir_floats(float* datos, std::size_t cuantos) {
+// Broadcasts a block in pieces that an int count can hold.
+template <typename T>
+void difundir(T* datos, std::size_t cuantos, MPI_Datatype tipo) {
     constexpr std::size_t pieza = std::size_t{1} << 28;
     for (std::size_t desde = 0; desde < cuantos; desde += pieza) {
         const std::size_t n = cuantos - desde < pieza ? cuantos - desde : pieza;
-        MPI_Bcast(datos + desde, static_cast<int>(n), MPI_FLOAT, 0, MPI_COMM_WORLD);
+        MPI_Bcast(datos + desde, static_cast<int>(n), tipo, 0, MPI_COMM_WORLD);
     }
+}
+
+// The normalised rings and their names (every rank formats entries).
+void difundir_anillos() {
+    difundir(If, static_cast<std::size_t>(leidas) * 3 * static_cast<std::size_t>(N), MPI_FLOAT);
+    difundir(nombres, static_cast<std::size_t>(leidas) * static_cast<std::size_t>(long_max_nombre), MPI_CHAR);
 }
 
 void conocer_hilos(int propios) {
@@ -53,8 +60,9 @@ void conocer_hilos(int propios) {
 bool iniciar_mpi(int* argc, char*** argv, const char** motivo) {
     int nivel = 0;
     if (MPI_Init_thread(argc, argv, MPI_THREAD_FUNNELED, &nivel) != MPI_SUCCESS) {
-        *motivo = "\nError: no se pudo iniciar MPI. anillos-mpi se lanza con mpirun o srun "
-                  "(sin MPI, use anillos).\n";
+        *motivo =
+            "\nError: no se pudo iniciar MPI. anillos-mpi se lanza con mpirun o srun "
+            "(sin MPI, use anillos).\n";
         return false;
     }
     // Any later MPI error ends the whole job (MPI's default handler, set here on purpose).
@@ -62,8 +70,9 @@ bool iniciar_mpi(int* argc, char*** argv, const char** motivo) {
     MPI_Comm_rank(MPI_COMM_WORLD, &rango);
     MPI_Comm_size(MPI_COMM_WORLD, &procesos);
     if (nivel < MPI_THREAD_FUNNELED) {
-        *motivo = "\nError: la biblioteca MPI no admite hilos (MPI_THREAD_FUNNELED); anillos-mpi "
-                  "calcula con hilos dentro de cada proceso.\n";
+        *motivo =
+            "\nError: la biblioteca MPI no admite hilos (MPI_THREAD_FUNNELED); anillos-mpi "
+            "calcula con hilos dentro de cada proceso.\n";
         return false;
     }
     return true;
@@ -76,7 +85,7 @@ void enviar_datos_mpi() {
     std::int64_t cabecera[campos_cabecera] = {1, N, size_s, leidas};
     difundir_cabecera(cabecera);
     MPI_Bcast(S, size_s, MPI_INT, 0, MPI_COMM_WORLD);
-    difundir_floats(If, static_cast<std::size_t>(leidas) * 3 * static_cast<std::size_t>(N));
+    difundir_anillos();
     conocer_hilos(hilos_reservados());
 }
 
@@ -95,7 +104,7 @@ bool recibir_datos_mpi(int hilos) {
     reservar_estado(hilos);
     MPI_Bcast(S, size_s, MPI_INT, 0, MPI_COMM_WORLD);
     leidas = max;
-    difundir_floats(If, static_cast<std::size_t>(leidas) * 3 * static_cast<std::size_t>(N));
+    difundir_anillos();
     conocer_hilos(hilos_reservados());
     return true;
 }

@@ -10,16 +10,17 @@ bool iniciar_mpi(int* argc, char*** argv, const char** motivo);
 int rango_mpi();     // this process's rank, 0 for the one that talks to the user
 int procesos_mpi();  // ranks in the job
 
-// Rank 0: sends N, size_s, S, leidas and the normalised store If to every other rank, and
-// learns how many threads each one computes with.
+// Rank 0: sends N, size_s, S, leidas, the normalised store If and the names to every other
+// rank, and learns how many threads each one computes with.
 void enviar_datos_mpi();
 
 // Rank 0, ending before it sent the data: tells the other ranks that there is no work.
 void cancelar_datos_mpi();
 
 // Other ranks: waits, without keeping a core busy, for rank 0's data; reserves the working
-// state for them (for `hilos` threads) and fills N, size_s, max, S, leidas and If. False
-// when rank 0 ended before (a wrong answer or a bad data file): there is nothing to do.
+// state for them (for `hilos` threads) and fills N, size_s, max, S, leidas, If and the
+// names. False when rank 0 ended before (a wrong answer or a bad data file): there is
+// nothing to do.
 bool recibir_datos_mpi(int hilos);
 
 // Threads of each rank, known to rank 0 once the data are sent.

@@ -38,22 +38,66 @@ bool hubo_error(Resultados* r) {
     return true;
 }
 
-bool entregar_par(void* contexto, int i, int j, const ResultadoPar& par) {
-    Resultados* r = static_cast<Resultados*>(contexto);
-    imprimir_avisos_brent(par.avisos);
-    escribir_entrada(r->archivos.lista(), r->archivos.detalle(), i, j, par, &r->registro);
+// Pair (i, j) has been written: the dot at a row's end, the progress every 256 pairs.
+bool avanzar_par(Resultados* r, int j) {
     ++r->hechos;
     const Seguimiento* seg = r->seguimiento;
     if (j == r->L - 1 || r->hechos % 256 == 0)
         if (seg != nullptr && seg->avanzar != nullptr) seg->avanzar(seg->contexto, r->hechos);
-    if (j == r->L - 1) {
-        if (seg == nullptr || seg->puntos) {
-            std::fputc('.', stdout);
-            std::fflush(stdout);
-        }
-        return !hubo_error(r);
+    if (j != r->L - 1) return false;
+    if (seg == nullptr || seg->puntos) {
+        std::fputc('.', stdout);
+        std::fflush(stdout);
     }
     return true;
+}
+
+bool entregar_par(void* contexto, int i, int j, const ResultadoPar& par) {
+    Resultados* r = static_cast<Resultados*>(contexto);
+    imprimir_avisos_brent(par.avisos);
+    escribir_entrada(r->archivos.lista(), r->archivos.detalle(), i, j, par, &r->registro);
+    return avanzar_par(r, j) ? !hubo_error(r) : true;
+}
+
+// A block formatted where it was computed: the writer formats only its first pairs without
+// a candidate, from the record that the blocks before it left, and appends the rest as it
+// came. The minimiser's messages and the dots go to standard output at their pairs.
+bool entregar_bloque(void* contexto, const BloqueTexto& b) {
+    Resultados* r = static_cast<Resultados*>(contexto);
+    int i = b.i, j = b.j;
+    long long aviso = 0;
+    const auto siguiente = [&] {
+        if (++j == r->L) {
+            ++i;
+            j = i + 1;
+        }
+    };
+    for (long long k = 0; k < b.sin_registro; ++k) {
+        if (aviso < b.pares_con_avisos && b.avisos[2 * aviso] == k) imprimir_avisos_brent(b.avisos[2 * aviso++ + 1]);
+        escribir_entrada(r->archivos.lista(), r->archivos.detalle(), i, j, b.primeros[k], &r->registro);
+        avanzar_par(r, j);
+        siguiente();
+    }
+    std::fwrite(b.lista, 1, b.largo_lista, r->archivos.lista());
+    std::fwrite(b.detalle, 1, b.largo_detalle, r->archivos.detalle());
+    if (b.con_registro) r->registro = b.registro;
+    // Only the row ends and the pairs with messages need a stop on the way through the rest.
+    for (long long k = b.sin_registro; k < b.n;) {
+        const long long fin_fila = k + (r->L - 1 - j);
+        long long hasta = fin_fila < b.n - 1 ? fin_fila : b.n - 1;
+        if (aviso < b.pares_con_avisos && b.avisos[2 * aviso] < hasta) hasta = b.avisos[2 * aviso];
+        const long long salto = hasta - k;
+        r->hechos += salto;
+        j += static_cast<int>(salto);
+        k = hasta;
+        if (aviso < b.pares_con_avisos && b.avisos[2 * aviso] == k) imprimir_avisos_brent(b.avisos[2 * aviso++ + 1]);
+        avanzar_par(r, j);
+        siguiente();
+        ++k;
+    }
+    const Seguimiento* seg = r->seguimiento;
+    if (seg != nullptr && seg->avanzar != nullptr) seg->avanzar(seg->contexto, r->hechos);
+    return !hubo_error(r);
 }
 
 // A failed write or close leaves no result that could pass for a complete one: the files'
@@ -64,14 +108,21 @@ bool entregar_par(void* contexto, int i, int j, const ResultadoPar& par) {
                  r->archivos.nombre_detalle().c_str());
 }
 
+// The engine of a run: one of the two kinds, the other null.
+struct Motor {
+    CalculoPares pares = nullptr;
+    CalculoBloques bloques = nullptr;
+};
+
 // Every pair into the created files, then both closed; a failure removes them and ends the run.
-void escribir_pares(CalculoPares calcular, Resultados* rr) {
+void escribir_pares(Motor motor, Resultados* rr) {
     Resultados& r = *rr;
     const Seguimiento* seg = r.seguimiento;
     if (seg != nullptr && seg->empezar != nullptr)
         seg->empezar(seg->contexto, r.L, r.archivos.nombre_lista(), r.archivos.nombre_detalle());
     errno = 0;
-    const bool completo = calcular(r.L, entregar_par, &r);
+    const bool completo = motor.pares != nullptr ? motor.pares(r.L, entregar_par, &r)
+                                                 : motor.bloques(r.L, formatear_entrada, entregar_bloque, &r);
     if (seg != nullptr && seg->terminar != nullptr) seg->terminar(seg->contexto);
     if (!completo || hubo_error(&r)) abandonar(&r);
     if (seg == nullptr || seg->puntos) {
@@ -83,19 +134,17 @@ void escribir_pares(CalculoPares calcular, Resultados* rr) {
     r.archivos.confirmar();
 }
 
-}  // namespace
-
-void escribir_archivo(CalculoPares calcular, const Seguimiento* seguimiento) {
+void preguntar_y_escribir(Motor motor, const Seguimiento* seguimiento) {
     Resultados r;
     r.L = leidas;
     r.seguimiento = seguimiento;
     std::fputs("Fichero de escritura de la matriz de distancias (sin extension): ", stdout);
     while (!r.archivos.crear(preguntar_palabra("el nombre de los archivos de resultados"))) {
     }
-    escribir_pares(calcular, &r);
+    escribir_pares(motor, &r);
 }
 
-void escribir_resultados(CalculoPares calcular, const std::string& base, const Seguimiento* seguimiento) {
+void escribir_con_nombre(Motor motor, const std::string& base, const Seguimiento* seguimiento) {
     Resultados r;
     r.L = leidas;
     r.seguimiento = seguimiento;
@@ -106,5 +155,23 @@ void escribir_resultados(CalculoPares calcular, const std::string& base, const S
                          r.archivos.tomado().c_str());
         lanzar_error("No se ha escrito ningun resultado.\n");
     }
-    escribir_pares(calcular, &r);
+    escribir_pares(motor, &r);
+}
+
+}  // namespace
+
+void escribir_archivo(CalculoPares calcular, const Seguimiento* seguimiento) {
+    preguntar_y_escribir({calcular, nullptr}, seguimiento);
+}
+
+void escribir_archivo(CalculoBloques calcular, const Seguimiento* seguimiento) {
+    preguntar_y_escribir({nullptr, calcular}, seguimiento);
+}
+
+void escribir_resultados(CalculoPares calcular, const std::string& base, const Seguimiento* seguimiento) {
+    escribir_con_nombre({calcular, nullptr}, base, seguimiento);
+}
+
+void escribir_resultados(CalculoBloques calcular, const std::string& base, const Seguimiento* seguimiento) {
+    escribir_con_nombre({nullptr, calcular}, base, seguimiento);
 }

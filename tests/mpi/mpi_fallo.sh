@@ -24,21 +24,27 @@ if [ "$modo" = datos ]; then
   exit 0
 fi
 
-# 1500 rings, all six start positions: about ten seconds on three ranks of two threads, well
-# beyond the second that mpirun takes to pass a SIGTERM on.
-"$generador" 1500 > anillos.txt
-printf '6\n1500\n6\n1 2 3 4 5 6\nanillos.txt\nres\n\n' > respuestas
+# 4000 rings, all six start positions: eight million pairs, a minute or more on three ranks
+# of two threads however fast the engine gets, while the fault lands within seconds of the
+# first row; the job ends at once after it, so the test stays short.
+"$generador" 4000 > anillos.txt
+printf '6\n4000\n6\n1 2 3 4 5 6\nanillos.txt\nres\n\n' > respuestas
 OMP_NUM_THREADS=2 mpirun --bind-to none -np 3 "$anillos_mpi" < respuestas > consola 2> errores &
 mpirun_pid=$!
+vigente() { kill -0 "$mpirun_pid" 2>/dev/null; }
+abortar() { echo "$1" >&2; kill -KILL "$mpirun_pid" 2>/dev/null; cat errores >&2; exit 1; }
 
-# Wait for the first dot: the files exist and pairs are being computed on every rank.
-for _ in $(seq 600); do
+# Wait for the first dot (the files exist and every rank computes pairs), however long a
+# loaded machine takes to start the job, unless the job has ended already.
+for _ in $(seq 2400); do
   grep -q 'sin extension): \.' consola 2>/dev/null && break
+  vigente || break
   sleep 0.05
 done
-grep -q 'sin extension): \.' consola || { echo "no progress seen" >&2; kill -KILL "$mpirun_pid"; exit 1; }
+grep -q 'sin extension): \.' consola || abortar "no progress seen"
+vigente || abortar "the job ended before the fault"
 # The list is written under its unfinished name until the job completes.
-ls -a | grep -q '^\.res\.txt\.incompleto\.' || { echo "no unfinished list while the job runs" >&2; exit 1; }
+ls -a | grep -q '^\.res\.txt\.incompleto\.' || abortar "no unfinished list while the job runs"
 
 if [ "$modo" = rango ]; then
   # The rank 1 process, found among mpirun's children by its rank.
@@ -46,18 +52,25 @@ if [ "$modo" = rango ]; then
   for p in $(pgrep -P "$mpirun_pid"); do
     if tr '\0' '\n' < "/proc/$p/environ" 2>/dev/null | grep -qx 'OMPI_COMM_WORLD_RANK=1'; then victima=$p; fi
   done
-  [ -n "$victima" ] || { echo "rank 1 not found" >&2; kill -KILL "$mpirun_pid"; exit 1; }
+  [ -n "$victima" ] || abortar "rank 1 not found"
   kill -KILL "$victima"
 else
   kill -TERM "$mpirun_pid"
 fi
+# The whole job must end soon after the fault, not run on to its end.
+( sleep 60 & s=$!; trap 'kill $s; exit' TERM; wait $s; touch colgado; kill -KILL "$mpirun_pid" 2>/dev/null ) &
+guardia=$!
 
 estado=0
 wait "$mpirun_pid" || estado=$?
+kill -TERM "$guardia" 2>/dev/null || true
+wait "$guardia" 2>/dev/null || true
 fallos=0
 [ "$estado" -ne 0 ] || { echo "the job ended with status 0" >&2; fallos=1; }
+[ ! -e colgado ] || { echo "the job did not end within a minute of the fault" >&2; fallos=1; }
 for f in res.txt res_detalle.txt; do
   [ ! -e "$f" ] || { echo "$f was left behind" >&2; fallos=1; }
 done
-[ "$fallos" -eq 0 ] && echo "$modo: status $estado, no result file left"
+dejados=$(ls -a | grep -c '^\.res' || true)
+[ "$fallos" -eq 0 ] && echo "$modo: status $estado, no result file left ($dejados unfinished files left)"
 exit "$fallos"

@@ -1,52 +1,32 @@
 // Under mpirun: pairs whose searches find no candidate below the starting distance, spread
-// over many blocks of several ranks, print the previous pair's record in pair order, exactly
-// as the one-thread engine and the writer print them.
+// over many blocks of several ranks and often at a block's start, show the previous pair's
+// record; the writer, appending the text the ranks formatted, writes the same files and the
+// same standard output (the minimiser's messages and the dots) as the one-thread engine.
 #include <mpi.h>
 #include <omp.h>
+#include <unistd.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 
 #include "engine/pares.hpp"
 #include "engine/pares_mpi.hpp"
 #include "engine/trabajo_mpi.hpp"
 #include "output/entrada_par.hpp"
+#include "output/escribir_archivo.hpp"
 #include "state/estado.hpp"
 #include "superposition/matrices.hpp"
 
 namespace {
 
-constexpr int L = 36;  // 630 pairs: about twenty blocks on four ranks
+constexpr int L = 48;  // 1128 pairs: a few dozen blocks on four ranks
 
-struct Salida {
-    std::FILE* lista;
-    std::FILE* detalle;
-    ResultadoPar registro;
-    std::string avisos;  // the minimiser's messages of each pair, which must travel with it
-};
-
-bool a_archivos(void* contexto, int i, int j, const ResultadoPar& r) {
-    Salida* s = static_cast<Salida*>(contexto);
-    escribir_entrada(s->lista, s->detalle, i, j, r, &s->registro);
-    if (r.avisos != 0) s->avisos += std::to_string(i) + " " + std::to_string(j) + ": " + std::to_string(r.avisos) + "\n";
-    return true;
-}
-
-std::string contenido(std::FILE* f) {
-    std::fflush(f);
-    std::rewind(f);
-    std::string s;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-    std::fclose(f);
-    return s;
-}
-
-// Puckered hexagons written straight into If; every seventh is not-a-number, so none of its
+// Puckered hexagons written straight into If; every third is not-a-number, so none of its
 // pairs has a candidate below 10000 and each shows the record of the pair before it.
 void llenar_anillos() {
     std::mt19937 azar(11);
@@ -56,7 +36,7 @@ void llenar_anillos() {
         for (int a = 0; a < 6; ++a) {
             const double t = a * 3.14159265358979 / 3;
             float* atomo = ranura_molecula(k) + 3 * a;
-            atomo[0] = k % 7 == 3 ? std::nanf("") : static_cast<float>(std::sin(t)) + u(azar);
+            atomo[0] = k % 3 == 1 ? std::nanf("") : static_cast<float>(std::sin(t)) + u(azar);
             atomo[1] = static_cast<float>(std::cos(t)) + u(azar);
             atomo[2] = u(azar);
         }
@@ -64,11 +44,44 @@ void llenar_anillos() {
     leidas = L;
 }
 
-std::string calcular(CalculoPares motor) {
-    Salida s{std::tmpfile(), std::tmpfile(), {}, {}};
-    if (!motor(L, a_archivos, &s)) return "stopped";
-    const std::string lista = contenido(s.lista);
-    return lista + contenido(s.detalle) + "avisos:\n" + s.avisos;
+// The MPI engine, counting the blocks that start with pairs that need an earlier block's record.
+struct Recuento {
+    EntregaBloque entregar;
+    void* contexto;
+    int bloques, al_borde;
+} recuento;
+
+bool contar(void* contexto, const BloqueTexto& b) {
+    (void)contexto;
+    ++recuento.bloques;
+    if (b.sin_registro > 0) ++recuento.al_borde;
+    return recuento.entregar(recuento.contexto, b);
+}
+
+bool motor_contado(int n, FormatoEntrada formato, EntregaBloque entregar, void* contexto) {
+    recuento = {entregar, contexto, 0, 0};
+    return calcular_pares_mpi(n, formato, contar, nullptr);
+}
+
+std::string leer(const std::string& archivo) {
+    std::ifstream f(archivo, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// Both files of a base name and what the run printed on standard output.
+template <typename Motor>
+std::string ejecutar(Motor motor, const std::string& base) {
+    const std::string consola = base + ".consola";
+    std::fflush(stdout);
+    const int guardado = dup(STDOUT_FILENO);
+    if (std::freopen(consola.c_str(), "w", stdout) == nullptr) std::abort();
+    escribir_resultados(motor, base, nullptr);
+    std::fflush(stdout);
+    dup2(guardado, STDOUT_FILENO);
+    close(guardado);
+    return leer(base + ".txt") + "--\n" + leer(base + "_detalle.txt") + "--\n" + leer(consola);
 }
 
 }  // namespace
@@ -81,6 +94,8 @@ int main(int argc, char** argv) {
     }
     int estado = 0;
     if (rango_mpi() == 0) {
+        char plantilla[] = "/tmp/registro_mpi_XXXXXX";
+        const std::string carpeta = mkdtemp(plantilla);
         N = 6;
         max = L;
         size_s = 1;
@@ -89,29 +104,35 @@ int main(int argc, char** argv) {
         construir_matrices();
         llenar_anillos();
         omp_set_num_threads(1);
-        const std::string uno = calcular(calcular_pares);
+        const std::string uno = ejecutar(calcular_pares, carpeta + "/uno");
         omp_set_num_threads(hilos_reservados());
-        const std::string todos = calcular(calcular_pares_mpi);
+        const std::string todos = ejecutar(motor_contado, carpeta + "/todos");
         std::size_t sin_candidato = 0;
         for (std::size_t p = uno.find("d: 10000.00000"); p != std::string::npos; p = uno.find("d: 10000.00000", p + 1))
             ++sin_candidato;
         if (uno != todos) {
-            std::fprintf(stderr, "%d ranks: the output differs from one thread's\n", procesos_mpi());
+            std::fprintf(stderr, "%d ranks: the output differs from one thread's (kept in %s)\n", procesos_mpi(),
+                         carpeta.c_str());
             estado = 1;
-        } else if (sin_candidato < 50) {
-            std::fprintf(stderr, "only %zu pairs without a candidate: the case is not tested\n", sin_candidato);
+        } else if (sin_candidato < 300 || recuento.al_borde < 3) {
+            std::fprintf(stderr,
+                         "%zu pairs without a candidate, %d of %d blocks start with one: the case is not tested\n",
+                         sin_candidato, recuento.al_borde, recuento.bloques);
             estado = 1;
         } else {
-            const std::size_t con_aviso =
-                static_cast<std::size_t>(std::count(uno.begin() + static_cast<long>(uno.find("avisos:\n")), uno.end(), '\n')) - 1;
-            std::printf("%d ranks: the same bytes as one thread; %zu pairs without a candidate, %zu with the "
-                        "minimiser's message\n",
-                        procesos_mpi(), sin_candidato, con_aviso);
+            std::printf(
+                "%d ranks: the same bytes as one thread; %zu pairs without a candidate, %d of %d blocks "
+                "start with one\n",
+                procesos_mpi(), sin_candidato, recuento.al_borde, recuento.bloques);
         }
+        if (estado == 0)
+            for (const char* f : {"uno", "todos"})
+                for (const char* e : {".txt", "_detalle.txt", ".consola"}) std::remove((carpeta + "/" + f + e).c_str());
+        if (estado == 0) rmdir(carpeta.c_str());
     } else {
         recibir_datos_mpi(hilos_pares());
         construir_matrices();
-        trabajar_pares_mpi(leidas);
+        trabajar_pares_mpi(leidas, formatear_entrada);
     }
     liberar_estado();
     MPI_Finalize();

@@ -1,0 +1,86 @@
+// The run of either executable: the command line read, then the dialogue or the run from
+// the options, with the pair engine of that executable.
+#include "driver/ejecucion.hpp"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "console/codificacion.hpp"
+#include "console/dialogo.hpp"
+#include "console/limites.hpp"
+#include "console/opciones.hpp"
+#include "console/pantalla.hpp"
+#include "driver/sin_dialogo.hpp"
+#include "engine/pares.hpp"
+#include "input/leer_archivo.hpp"
+#include "output/escribir_archivo.hpp"
+#include "output/informe.hpp"
+#include "state/estado.hpp"
+#include "superposition/matrices.hpp"
+
+void ejecutar_dialogo(const Ejecucion& e) {
+    GuardaEstado guarda;
+    if (e.consola) limpiar_pantalla();
+    std::fputs(e.consola ? cabecera_para_consola(cabecera()).c_str() : cabecera().c_str(), stdout);
+    std::fputs("\n\nIntroduzca por favor los parametros a utilizar:\n\n\n", stdout);
+
+    N = preguntar_entero("Numero de atomos de las moleculas: ", minimo_atomos, INT_MAX);
+    max = preguntar_entero("\n\nMaximo numero de moleculas a procesar: ", minimo_moleculas, INT_MAX);
+    size_s = preguntar_entero("\n\nNumero de valores posibles de posicion inicial s:  ", minimo_posiciones, INT_MAX);
+
+    // The start positions are kept until the state is reserved, right after them.
+    std::vector<int> inicios;
+    inicios.push_back(preguntar_entero("\n1er valor posible de s: ", minimo_posicion, N));
+    // Later prompts start without a line end: the Enter of the previous answer gives it.
+    char pregunta[64];
+    for (int n = 2; n <= size_s; ++n) {
+        std::snprintf(pregunta, sizeof pregunta, "%do valor posible de s: ", n);
+        inicios.push_back(preguntar_entero(pregunta, minimo_posicion, N));
+    }
+
+    reservar_estado(hilos_pares());
+    std::copy(inicios.begin(), inicios.end(), S);
+    construir_matrices();
+
+    leer_archivo();
+    std::printf("Moleculas leidas del archivo: %d\n\n", leidas);
+
+    // Sizes, progress and the closing line only for a person watching standard error;
+    // piped runs keep both streams as they always were.
+    Informe informe;
+    informe.mensajes = isatty(STDERR_FILENO) != 0;
+    const Seguimiento seguimiento = seguimiento_de(&informe);
+    if (e.pares != nullptr)
+        escribir_archivo(e.pares, &seguimiento);
+    else
+        escribir_archivo(e.bloques, &seguimiento);
+    informe.hilos = e.hilos();
+    informe_final(&informe);
+
+    std::fflush(stdout);
+    std::getchar();
+    liberar_estado();
+    std::fputs("\n\n\t\t Fin de programa", stdout);
+    std::fflush(stdout);
+    std::getchar();
+}
+
+int ejecutar_linea(int argc, const char* const* argv, const Ejecucion& e) {
+    Opciones opciones;
+    std::string error;
+    switch (analizar_opciones(argc, argv, &opciones, &error)) {
+        case Orden::ayuda: std::fputs(texto_ayuda().c_str(), stdout); return 0;
+        case Orden::version: std::fputs(texto_version().c_str(), stdout); return 0;
+        case Orden::error_uso:
+            std::fprintf(stderr, "anillos: %s (anillos --help explica las opciones).\n", error.c_str());
+            return 2;
+        case Orden::calculo: ejecutar_sin_dialogo(opciones, e); return 0;
+        case Orden::dialogo: ejecutar_dialogo(e); return 0;
+    }
+    return 0;
+}

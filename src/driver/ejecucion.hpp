@@ -1,0 +1,29 @@
+// The run of either executable: the command line read, then the dialogue or the run from
+// the options, with the pair engine of that executable.
+#pragma once
+
+#include "state/resultado_par.hpp"
+
+// What anillos and anillos-mpi do differently in the same run.
+struct Ejecucion {
+    // The pair engine: one of the two kinds, the other null.
+    CalculoPares pares = nullptr;
+    CalculoBloques bloques = nullptr;
+    // The threads that computed the pairs, for the closing line; asked once the pairs are done.
+    int (*hilos)() = nullptr;
+    // The screen cleared and the banner in the terminal's encoding. Off under mpirun, which
+    // gives rank 0 a terminal of its own even when the job's output goes to a file.
+    bool consola = true;
+};
+
+// The dialogue, from the banner to the last key press. A fatal condition ends it (ErrorFatal).
+void ejecutar_dialogo(const Ejecucion& ejecucion);
+
+// Reads the command line and runs what it asks for: help, the version, a run from the
+// options or, without arguments, the dialogue. Returns the exit status; a fatal condition
+// of a run is thrown (ErrorFatal) for the caller to report with status 1.
+int ejecutar_linea(int argc, const char* const* argv, const Ejecucion& ejecucion);
+
+// The message of a run that ran out of memory outside the working state's reservation.
+inline constexpr const char* mensaje_sin_memoria =
+    "\nError: no hay memoria suficiente para continuar; no se ha escrito ningun resultado.\n";
