@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "engine/orden_pares.hpp"
 #include "state/estado.hpp"
 #include "superposition/aviso_brent.hpp"
 #include "superposition/distancia_d.hpp"
@@ -14,20 +15,6 @@
 namespace {
 
 constexpr std::int64_t lote = 2;
-
-// The pair at position q of pair order, for L molecules: row i starts at i*(2L - i - 1)/2.
-void par_de_posicion(std::int64_t q, std::int64_t L, int* i, int* j) {
-    std::int64_t bajo = 0, alto = L - 2;
-    while (bajo < alto) {
-        const std::int64_t medio = (bajo + alto + 1) / 2;
-        if (medio * (2 * L - medio - 1) / 2 <= q)
-            bajo = medio;
-        else
-            alto = medio - 1;
-    }
-    *i = static_cast<int>(bajo);
-    *j = static_cast<int>(q - bajo * (2 * L - bajo - 1) / 2 + bajo + 1);
-}
 
 constexpr std::size_t largo_ranura = largo_lista_max + largo_detalle_max;
 

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/orden_pares.hpp"
 #include "state/estado.hpp"
 #include "superposition/aviso_brent.hpp"
 #include "superposition/distancia_d.hpp"
@@ -24,21 +25,6 @@
 namespace {
 
 constexpr std::int64_t lote = 4;  // pairs claimed at once
-
-// The pair at position q of pair order, for L molecules.
-void par_de_indice(std::int64_t q, std::int64_t L, int* i, int* j) {
-    // Row i starts at i*(2L - i - 1)/2; find the row by bisection.
-    std::int64_t bajo = 0, alto = L - 2;
-    while (bajo < alto) {
-        const std::int64_t medio = (bajo + alto + 1) / 2;
-        if (medio * (2 * L - medio - 1) / 2 <= q)
-            bajo = medio;
-        else
-            alto = medio - 1;
-    }
-    *i = static_cast<int>(bajo);
-    *j = static_cast<int>(q - bajo * (2 * L - bajo - 1) / 2 + bajo + 1);
-}
 
 }  // namespace
 
@@ -75,7 +61,7 @@ bool calcular_pares(int L, EntregaPar entregar, void* contexto) {
             while (q < total && listo[q % ventana].load(std::memory_order_acquire) == q) {
                 const ResultadoPar r = resultados[static_cast<std::size_t>(q % ventana)];
                 int i, j;
-                par_de_indice(q, L, &i, &j);
+                par_de_posicion(q, L, &i, &j);
                 ++q;
                 entregados.store(q, std::memory_order_release);
                 if (!entregar(contexto, i, j, r)) {
@@ -112,7 +98,7 @@ bool calcular_pares(int L, EntregaPar entregar, void* contexto) {
                     std::this_thread::yield();
                 }
                 int i, j;
-                par_de_indice(q0, L, &i, &j);
+                par_de_posicion(q0, L, &i, &j);
                 for (std::int64_t q = q0; q < q1 && !parar.load(std::memory_order_relaxed); ++q) {
                     avisos = 0;
                     ResultadoPar& r = resultados[static_cast<std::size_t>(q % ventana)];
