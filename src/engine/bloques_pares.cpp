@@ -7,10 +7,9 @@
 
 #include <cstring>
 
+#include "engine/calculo_par.hpp"
 #include "engine/orden_pares.hpp"
 #include "state/estado.hpp"
-#include "superposition/aviso_brent.hpp"
-#include "superposition/distancia_d.hpp"
 
 namespace {
 
@@ -96,26 +95,15 @@ bool calcular_algunos_pares(TallerPares* t) {
     // The block cannot be freed or refilled before its last pair is counted as finished.
     int i, j;
     par_de_posicion(b->q0 + desde, t->L, &i, &j);
-    int avisos = 0;
-    int* const avisos_antes = avisos_diferidos;
-    avisos_diferidos = &avisos;
     for (std::int64_t q = desde; q < hasta; ++q) {
-        avisos = 0;
         ResultadoPar& r = b->resultados[static_cast<std::size_t>(q)];
-        r.d = distancia_d(ranura_molecula(i), ranura_molecula(j));
-        r.gamma = gamma_min;
-        r.u = umin;
-        r.v = vmin;
-        r.a = amin;
-        r.b = bmin;
-        r.avisos = avisos;
+        r = calcular_par(i, j);
         if (fija_registro(r)) formatear_en_ranura(t, b, q, i, j, r);
         if (++j == t->L) {
             ++i;
             j = i + 1;
         }
     }
-    avisos_diferidos = avisos_antes;
     std::lock_guard<std::mutex> guarda(t->cerrojo);
     b->hechos += hasta - desde;
     return true;

@@ -17,10 +17,9 @@
 #include <thread>
 #include <vector>
 
+#include "engine/calculo_par.hpp"
 #include "engine/orden_pares.hpp"
 #include "state/estado.hpp"
-#include "superposition/aviso_brent.hpp"
-#include "superposition/distancia_d.hpp"
 
 namespace {
 
@@ -51,9 +50,6 @@ bool calcular_pares(int L, EntregaPar entregar, void* contexto) {
     {
         const int hilo = omp_get_thread_num();
         const bool escritor = hilo == 0;
-        int avisos = 0;
-        int* const avisos_antes = avisos_diferidos;
-        avisos_diferidos = &avisos;
 
         // The writer delivers every result that is ready, in order.
         auto entregar_listos = [&]() {
@@ -100,15 +96,7 @@ bool calcular_pares(int L, EntregaPar entregar, void* contexto) {
                 int i, j;
                 par_de_posicion(q0, L, &i, &j);
                 for (std::int64_t q = q0; q < q1 && !parar.load(std::memory_order_relaxed); ++q) {
-                    avisos = 0;
-                    ResultadoPar& r = resultados[static_cast<std::size_t>(q % ventana)];
-                    r.d = distancia_d(ranura_molecula(i), ranura_molecula(j));
-                    r.gamma = gamma_min;
-                    r.u = umin;
-                    r.v = vmin;
-                    r.a = amin;
-                    r.b = bmin;
-                    r.avisos = avisos;
+                    resultados[static_cast<std::size_t>(q % ventana)] = calcular_par(i, j);
                     listo[q % ventana].store(q, std::memory_order_release);
                     if (++j == L) {
                         ++i;
@@ -121,7 +109,6 @@ bool calcular_pares(int L, EntregaPar entregar, void* contexto) {
             parar.store(true);
         }
 
-        avisos_diferidos = avisos_antes;
         // The calling thread keeps set 0; the others let go of theirs.
         if (!escritor) dejar_bloques_busqueda();
     }
