@@ -141,7 +141,7 @@ TEST(DefectoCelda, NamesTheParameterThatRulesOutTheCell) {
 
 }  // namespace
 
-TEST_F(Fractian2Cartesian, AtomosQueLaPrecisionSimpleNoSepara) {
+TEST_F(Fractian2Cartesian, AtomsThatSinglePrecisionCannotSeparate) {
     // The planar six-ring of COD 2100348 in its cell, and the same ring (the same Cartesian
     // bonds) in a cell `escala` times larger, moved by `desplazamiento` cell edges.
     const float celda[6] = {7.287f, 9.2f, 6.688f, 90, 90, 90};

@@ -2,7 +2,6 @@
 #include "geometry/redondeo_correcto.hpp"
 
 #include <gtest/gtest.h>
-#include <mpfr.h>
 
 #include <bit>
 #include <cstdint>
@@ -19,21 +18,9 @@
 #include "state/estado.hpp"
 #include "support/bloques_geometria.hpp"
 #include "support/estado_de_prueba.hpp"
+#include "support/exacto_mpfr.hpp"
 
 namespace {
-
-// The oracle: MPFR in 256 bits, rounded to double and then to float.
-float exacto(int (*f)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t), double x) {
-    mpfr_t a, r;
-    mpfr_inits2(256, a, r, static_cast<mpfr_ptr>(nullptr));
-    mpfr_set_d(a, x, MPFR_RNDN);
-    f(r, a, MPFR_RNDN);
-    const double d = mpfr_get_d(r, MPFR_RNDN);
-    mpfr_clears(a, r, static_cast<mpfr_ptr>(nullptr));
-    return static_cast<float>(d);
-}
-
-std::uint32_t bits(float x) { return std::bit_cast<std::uint32_t>(x); }
 
 // A cell angle in degrees as the conversion passes it to the sine and cosine.
 double radianes(float grados) { return static_cast<double>((static_cast<extendido>(grados) / 180) * pi); }
@@ -69,9 +56,9 @@ TEST(RedondeoCorrecto, SenosYCosenosCercaDeUnaFrontera) {
     }
 }
 
-class CeldaDificil : public BloquesGeometria {};
+class HardCell : public BloquesGeometria {};
 
-TEST_F(CeldaDificil, ElSenoDeGammaVieneDeMpfr) {
+TEST_F(HardCell, TheSineOfGammaComesFromMpfr) {
     // With b = 1 and fractional (0, 1, 0) the y coordinate is sin(gamma) itself.
     preparar(1);
     const float celda[6] = {1.0f, 1.0f, 1.0f, 90.0f, 90.0f, 7.31528234f};
@@ -84,7 +71,7 @@ TEST_F(CeldaDificil, ElSenoDeGammaVieneDeMpfr) {
 
 // The bundled example read once as usual and once with every sine and cosine of the chain
 // sent to MPFR: the same normalised rings, bit for bit.
-TEST(RedondeoCorrecto, ElEjemploConTodoPorMpfrDaLosMismosAnillos) {
+TEST(RedondeoCorrecto, TheExampleAllThroughMpfrGivesTheSameRings) {
     std::ifstream f(std::string(ANILLOS_EXAMPLES) + "/anillos6.txt", std::ios::binary);
     std::stringstream contenido;
     contenido << f.rdbuf();

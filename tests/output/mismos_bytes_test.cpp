@@ -15,7 +15,7 @@ struct Caso {
 
 // glibc picks its pow, sin and cos for the CPU at start-up; without AVX2 and FMA it takes
 // the SSE2 versions, whose doubles differ from the FMA ones for many arguments.
-TEST(MismosBytes, EjemploConYSinFma) {
+TEST(SameBytes, ExampleWithAndWithoutFma) {
     const std::string ejemplo = std::string(ANILLOS_EXAMPLES) + "/anillos6.txt";
     const std::string fijados = std::string(ANILLOS_EXPECTED) + "/";
     for (const Caso& c : {Caso{"s = 1", "1\n1", "example_rings6__s1"}, Caso{"s = 1..6", "6\n1 2 3 4 5 6", "example_rings6__s1-6"}}) {

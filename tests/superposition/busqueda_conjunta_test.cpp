@@ -12,6 +12,7 @@
 
 #include "busqueda_fixture.hpp"
 #include "state/estado.hpp"
+#include "support/anillo_al_azar.hpp"
 #include "superposition/aviso_brent.hpp"
 #include "superposition/carriles.hpp"
 #include "superposition/distancia_d.hpp"
@@ -40,16 +41,7 @@ std::string texto(const Resultado& r) {
 
 // A puckered, distorted ring of N atoms with bonds near 1, centred near the origin.
 Bloque anillo(int atomos, std::mt19937& azar, double pliegue, double ruido) {
-    std::uniform_real_distribution<double> u(-1.0, 1.0);
-    const double radio = 0.5 / std::sin(3.14159265358979 / atomos);
-    Bloque P;
-    for (int a = 0; a < atomos; ++a) {
-        const double t = 2 * 3.14159265358979 * a / atomos + ruido * u(azar);
-        P.push_back(static_cast<float>(radio * std::cos(t) + ruido * u(azar)));
-        P.push_back(static_cast<float>(radio * std::sin(t) + ruido * u(azar)));
-        P.push_back(static_cast<float>(pliegue * ((a % 2 == 0) ? 1 : -1) + ruido * u(azar)));
-    }
-    return P;
+    return bloque_al_azar(atomos, azar, 0.5, pliegue, {ruido, ruido, ruido});
 }
 
 class BusquedaConjunta : public EstadoBusqueda {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/anillo_al_azar.hpp"
 #include "support/ejecucion.hpp"
 
 namespace {
@@ -70,16 +71,7 @@ std::string registro(const std::string& nombre, const std::vector<double>& xyz) 
 
 // A puckered ring of N atoms with bonds of about 1.4 A, distorted at random.
 std::vector<double> anillo(int atomos, std::mt19937& azar, double pliegue) {
-    std::uniform_real_distribution<double> u(-1.0, 1.0);
-    const double radio = 0.7 / std::sin(3.14159265358979 / atomos);
-    std::vector<double> xyz;
-    for (int a = 0; a < atomos; ++a) {
-        const double t = 2 * 3.14159265358979 * a / atomos + 0.05 * u(azar);
-        xyz.push_back(radio * std::cos(t) + 0.1 * u(azar));
-        xyz.push_back(radio * std::sin(t) + 0.1 * u(azar));
-        xyz.push_back(pliegue * ((a % 2 == 0) ? 1 : -1) + 0.15 * u(azar));
-    }
-    return xyz;
+    return anillo_al_azar(atomos, azar, 0.7, pliegue, {0.05, 0.1, 0.15});
 }
 
 TEST(Caminos, RandomSetsGiveTheSameBytesOnBothPaths) {

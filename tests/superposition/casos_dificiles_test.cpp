@@ -1,7 +1,6 @@
 // Hard cases of the objective's library calls: the square root against pow, and the rotation's
 // sine and cosine nearest a float rounding boundary.
 #include <gtest/gtest.h>
-#include <mpfr.h>
 
 #include <bit>
 #include <cstdint>
@@ -9,26 +8,16 @@
 
 #include "state/estado.hpp"
 #include "superposition/busqueda_fixture.hpp"
+#include "support/bloques_geometria.hpp"
+#include "support/exacto_mpfr.hpp"
 #include "superposition/distancia_d.hpp"
 #include "superposition/giro.hpp"
 
 namespace {
 
-std::uint32_t bits(float x) { return std::bit_cast<std::uint32_t>(x); }
+class HardCases : public EstadoBusqueda {};
 
-float exacto(int (*f)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t), float x) {
-    mpfr_t a, r;
-    mpfr_inits2(256, a, r, static_cast<mpfr_ptr>(nullptr));
-    mpfr_set_flt(a, x, MPFR_RNDN);
-    f(r, a, MPFR_RNDN);
-    const double d = mpfr_get_d(r, MPFR_RNDN);
-    mpfr_clears(a, r, static_cast<mpfr_ptr>(nullptr));
-    return static_cast<float>(d);
-}
-
-class CasosDificiles : public EstadoBusqueda {};
-
-TEST_F(CasosDificiles, GiroConLosAngulosMasCercanosAUnaFrontera) {
+TEST_F(HardCases, GiroAtTheAnglesNearestARoundingBoundary) {
     // Over every float angle of the search (tools/comprobar-redondeo giro): the exact cosine
     // nearest a float rounding boundary (0.91 double units, at 0x3c107fe6), the exact sine
     // nearest one (2.41 units, at 0x3ef3830f), and the worst error of the library seen.
@@ -47,7 +36,7 @@ TEST_F(CasosDificiles, GiroConLosAngulosMasCercanosAUnaFrontera) {
 // of the floats whose root by glibc's pow(s, 0.5) is one double unit off (low). With N = 2 a
 // tiny first distance puts the running total on a float rounding boundary, so that unit
 // decides the float result.
-TEST_F(CasosDificiles, RaizCuadradaDondePowSeEquivoca) {
+TEST_F(HardCases, SquareRootWherePowIsOneUnitOff) {
     preparar(2);
     const float A[6] = {0x1.06f032p-21f, 0.0f, 0.0f, 0x1.7c876ap-1f, 0.0f, 0.0f};
     const float B[6] = {};
@@ -55,7 +44,7 @@ TEST_F(CasosDificiles, RaizCuadradaDondePowSeEquivoca) {
     EXPECT_EQ(bits(norma(B, A)), bits(0x1.7c877cp-2f));
 }
 
-TEST_F(CasosDificiles, ParDeAnillosCuyaDistanciaCambioConLaRaiz) {
+TEST_F(HardCases, PairWhoseDistanceTheSquareRootChanged) {
     // The same two atoms on the ring normal, where the turn about it changes nothing: every
     // condition and angle gives the mean of the two distances, so the pair distance is
     // 0x1.7c877cp-2 (0.371610582); with pow(s, 0.5) it was 0x1.7c877ap-2 (0.371610552).

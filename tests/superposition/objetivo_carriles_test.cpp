@@ -9,6 +9,8 @@
 
 #include "busqueda_fixture.hpp"
 #include "state/estado.hpp"
+#include "support/anillo_al_azar.hpp"
+#include "support/bloques_geometria.hpp"
 #include "superposition/carriles.hpp"
 #include "superposition/giro.hpp"
 #include "superposition/objetivo_carriles.hpp"
@@ -25,12 +27,6 @@ std::vector<Kernel> kernels_disponibles() {
     std::vector<Kernel> k = {{"sse2", objetivo_carriles_sse2, 2}};
     if (carriles_del_procesador() == Carriles::avx2) k.push_back({"avx2", objetivo_carriles_avx2, 4});
     return k;
-}
-
-unsigned bits(float f) {
-    unsigned b;
-    std::memcpy(&b, &f, sizeof b);
-    return b;
 }
 
 class ObjetivoCarrilesTest : public EstadoBusqueda {
@@ -75,16 +71,7 @@ protected:
 
 // A ring of N atoms with bonds near 1, puckered and distorted at random.
 std::vector<float> anillo(int atomos, std::mt19937& azar, double pliegue) {
-    std::uniform_real_distribution<double> u(-1.0, 1.0);
-    const double radio = 0.5 / std::sin(3.14159265358979 / atomos);
-    std::vector<float> P;
-    for (int a = 0; a < atomos; ++a) {
-        const double t = 2 * 3.14159265358979 * a / atomos + 0.1 * u(azar);
-        P.push_back(static_cast<float>(radio * std::cos(t) + 0.05 * u(azar)));
-        P.push_back(static_cast<float>(radio * std::sin(t) + 0.05 * u(azar)));
-        P.push_back(static_cast<float>(pliegue * ((a % 2 == 0) ? 1 : -1) + 0.1 * pliegue * u(azar)));
-    }
-    return P;
+    return bloque_al_azar(atomos, azar, 0.5, pliegue, {0.1, 0.05, 0.1 * pliegue});
 }
 
 TEST_F(ObjetivoCarrilesTest, EveryValueVouchedForIsTheScalarOne) {
