@@ -12,6 +12,8 @@
 
 #include "output/entrada_par.hpp"
 #include "output/escribir_archivo.hpp"
+#include "pares/entrada_par.hpp"
+#include "pares/orden_pares.hpp"
 #include "state/estado.hpp"
 #include "state/memoria.hpp"
 
@@ -63,7 +65,11 @@ void BM_escritura(benchmark::State& estado) {
         std::setvbuf(detalle, buffer_detalle, _IOFBF, sizeof buffer_detalle);
         ResultadoPar registro{};
         for (int i = 0; i < anillos; ++i)
-            for (int j = i + 1; j < anillos; ++j) escribir_entrada(lista, detalle, i, j, resultado_de(i, j), &registro);
+            for (int j = i + 1; j < anillos; ++j) {
+                const ResultadoPar r = resultado_de(i, j);
+                anotar_registro(r, &registro);
+                escribir_entrada(lista, detalle, i, j, r, registro);
+            }
         bytes += std::ftell(lista) + std::ftell(detalle);
         std::fclose(lista);
         std::fclose(detalle);
@@ -104,32 +110,26 @@ void BM_formato(benchmark::State& estado) {
 }
 BENCHMARK(BM_formato)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// One block of text formatted once and delivered over and over, as the ranks' blocks reach
-// rank 0 of anillos-mpi: the writer only walks the rows and appends the bytes.
+// One block of results and text formatted once and delivered over and over, as the ranks'
+// blocks reach rank 0 of anillos-mpi: the writer only passes every pair on and appends the
+// bytes.
 constexpr long long pares_bloque = 7680;  // the largest block of a 15-thread rank
 std::string texto_lista, texto_detalle;
+std::vector<ResultadoPar> resultados_bloque;
 
-bool bloques_hechos(int L, FormatoEntrada, EntregaBloque entregar, void* contexto) {
-    const long long total = static_cast<long long>(L) * (L - 1) / 2;
-    BloqueTexto b;
+bool bloques_hechos(int L, EntregaBloque entregar, void* contexto) {
+    const long long total = pares_de(L);
+    BloquePares b;
+    b.resultados = resultados_bloque.data();
     b.lista = texto_lista.data();
     b.largo_lista = texto_lista.size();
     b.detalle = texto_detalle.data();
     b.largo_detalle = texto_detalle.size();
-    b.con_registro = true;
     for (long long q = 0; q < total; q += b.n) {
         b.n = total - q < pares_bloque ? total - q : pares_bloque;
         if (b.n < pares_bloque) b.largo_lista = b.largo_detalle = 0;  // the short last block: no text
         if (!entregar(contexto, b)) return false;
-        for (long long resto = b.n; resto > 0;) {  // the next block's first pair
-            if (resto < L - b.j) {
-                b.j += static_cast<int>(resto);
-                break;
-            }
-            resto -= L - b.j;
-            ++b.i;
-            b.j = b.i + 1;
-        }
+        avanzar_pares(L, b.n, &b.i, &b.j);
     }
     return true;
 }
@@ -138,12 +138,14 @@ void BM_anexado(benchmark::State& estado) {
     llenar_nombres();
     texto_lista.clear();
     texto_detalle.clear();
+    resultados_bloque.clear();
     char lista[largo_lista_max], detalle[largo_detalle_max];
     unsigned largo_lista = 0, largo_detalle = 0;
     for (long long q = 0; q < pares_bloque; ++q) {
         const ResultadoPar r = resultado_de(static_cast<int>(q % 997), static_cast<int>(q % 991 + 1000));
         formatear_entrada(static_cast<int>(q % 997), static_cast<int>(q % 991 + 1000), r, r, lista, &largo_lista,
                           detalle, &largo_detalle);
+        resultados_bloque.push_back(r);
         texto_lista.append(lista, largo_lista);
         texto_detalle.append(detalle, largo_detalle);
     }

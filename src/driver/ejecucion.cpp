@@ -55,10 +55,7 @@ void ejecutar_dialogo(const Ejecucion& e) {
     Informe informe;
     informe.mensajes = isatty(STDERR_FILENO) != 0;
     const Seguimiento seguimiento = seguimiento_de(&informe);
-    if (e.pares != nullptr)
-        escribir_archivo(e.pares, &seguimiento);
-    else
-        escribir_archivo(e.bloques, &seguimiento);
+    escribir_archivo(e.pares, &seguimiento);
     informe.hilos = e.hilos();
     informe_final(&informe);
 

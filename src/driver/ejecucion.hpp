@@ -2,13 +2,12 @@
 // the options, with the pair engine of that executable.
 #pragma once
 
-#include "state/resultado_par.hpp"
+#include "pares/bloque_pares.hpp"
 
 // What anillos and anillos-mpi do differently in the same run.
 struct Ejecucion {
-    // The pair engine: one of the two kinds, the other null.
+    // The pair engine.
     CalculoPares pares = nullptr;
-    CalculoBloques bloques = nullptr;
     // The threads that computed the pairs, for the closing line; asked once the pairs are done.
     int (*hilos)() = nullptr;
     // The screen cleared and the banner in the terminal's encoding. Off under mpirun, which

@@ -12,7 +12,6 @@
 #include "engine/pares.hpp"
 #include "engine/pares_mpi.hpp"
 #include "engine/trabajo_mpi.hpp"
-#include "output/entrada_par.hpp"
 #include "process/descriptores.hpp"
 #include "process/senales.hpp"
 #include "state/error_fatal.hpp"
@@ -32,7 +31,7 @@ int hilos_del_trabajo() {
 // computed and formatted by every rank. Returns the exit status.
 int ejecutar_rango_0(int argc, char** argv) {
     Ejecucion ejecucion;
-    ejecucion.bloques = calcular_pares_mpi;
+    ejecucion.pares = calcular_pares_mpi;
     ejecucion.hilos = hilos_del_trabajo;
     ejecucion.consola = false;
     const int estado = ejecutar_linea(argc, argv, ejecucion);
@@ -50,7 +49,7 @@ void ejecutar_otro_rango() {
     GuardaEstado guarda;
     if (!recibir_datos_mpi(hilos_pares())) return;
     construir_matrices();
-    trabajar_pares_mpi(leidas, formatear_entrada);
+    trabajar_pares_mpi(leidas);
 }
 
 // A rank that cannot go on ends the job. Before rank 0 has sent the data the other ranks

@@ -71,10 +71,7 @@ void ejecutar_sin_dialogo(const Opciones& o, const Ejecucion& e) {
     informe.mensajes = true;
     informe.puntos = false;
     const Seguimiento seguimiento = seguimiento_de(&informe);
-    if (e.pares != nullptr)
-        escribir_resultados(e.pares, o.base, &seguimiento);
-    else
-        escribir_resultados(e.bloques, o.base, &seguimiento);
+    escribir_resultados(e.pares, o.base, &seguimiento);
     informe.hilos = e.hilos();
     informe_final(&informe);
 

@@ -8,7 +8,8 @@
 #include <cstring>
 
 #include "engine/calculo_par.hpp"
-#include "engine/orden_pares.hpp"
+#include "pares/entrada_par.hpp"
+#include "pares/orden_pares.hpp"
 #include "state/estado.hpp"
 
 namespace {
@@ -17,19 +18,16 @@ constexpr std::int64_t lote = 2;
 
 constexpr std::size_t largo_ranura = largo_lista_max + largo_detalle_max;
 
-// The head of a block's message; the results of its first pairs, the messages' offsets and
-// counts and the two texts follow it.
+// The head of a block's message; the results of its pairs and the two texts follow it.
 struct CabeceraBloque {
-    std::int64_t n, sin_registro, pares_con_avisos, largo_lista, largo_detalle;
-    std::int32_t con_registro;
-    ResultadoPar registro;
+    std::int64_t n, sin_texto, largo_lista, largo_detalle;
 };
 
-void formatear_en_ranura(TallerPares* t, BloquePares* b, std::int64_t q, int i, int j, const ResultadoPar& registro) {
+void formatear_en_ranura(BloqueTaller* b, std::int64_t q, int i, int j, const ResultadoPar& registro) {
     char* ranura = b->texto.data() + static_cast<std::size_t>(q) * largo_ranura;
     unsigned* largos = b->largos.data() + 2 * static_cast<std::size_t>(q);
-    t->formato(i, j, b->resultados[static_cast<std::size_t>(q)], registro, ranura, &largos[0], ranura + largo_lista_max,
-               &largos[1]);
+    formatear_entrada(i, j, b->resultados[static_cast<std::size_t>(q)], registro, ranura, &largos[0],
+                      ranura + largo_lista_max, &largos[1]);
 }
 
 void anadir(std::vector<char>* m, const void* datos, std::size_t n) {
@@ -41,7 +39,7 @@ void anadir(std::vector<char>* m, const void* datos, std::size_t n) {
 
 bool tomar_bloque(TallerPares* t, std::int64_t q0, std::int64_t n) {
     std::lock_guard<std::mutex> guarda(t->cerrojo);
-    for (BloquePares& b : t->bloques) {
+    for (BloqueTaller& b : t->bloques) {
         if (b.ocupado) continue;
         b.q0 = q0;
         b.n = n;
@@ -75,17 +73,17 @@ void soltar_bloque(TallerPares* t, int lugar) {
 
 bool taller_vacio(TallerPares* t) {
     std::lock_guard<std::mutex> guarda(t->cerrojo);
-    for (const BloquePares& b : t->bloques)
+    for (const BloqueTaller& b : t->bloques)
         if (b.ocupado) return false;
     return true;
 }
 
 bool calcular_algunos_pares(TallerPares* t) {
-    BloquePares* b = nullptr;
+    BloqueTaller* b = nullptr;
     std::int64_t desde = 0, hasta = 0;
     {
         std::lock_guard<std::mutex> guarda(t->cerrojo);
-        for (BloquePares& c : t->bloques)
+        for (BloqueTaller& c : t->bloques)
             if (c.ocupado && c.reclamados < c.n && (b == nullptr || c.orden < b->orden)) b = &c;
         if (b == nullptr) return false;
         desde = b->reclamados;
@@ -98,11 +96,8 @@ bool calcular_algunos_pares(TallerPares* t) {
     for (std::int64_t q = desde; q < hasta; ++q) {
         ResultadoPar& r = b->resultados[static_cast<std::size_t>(q)];
         r = calcular_par(i, j);
-        if (fija_registro(r)) formatear_en_ranura(t, b, q, i, j, r);
-        if (++j == t->L) {
-            ++i;
-            j = i + 1;
-        }
+        if (fija_registro(r)) formatear_en_ranura(b, q, i, j, r);
+        siguiente_par(t->L, &i, &j);
     }
     std::lock_guard<std::mutex> guarda(t->cerrojo);
     b->hechos += hasta - desde;
@@ -110,76 +105,60 @@ bool calcular_algunos_pares(TallerPares* t) {
 }
 
 void empaquetar_bloque(TallerPares* t, int lugar, std::vector<char>* mensaje) {
-    BloquePares& b = t->bloques[lugar];
+    BloqueTaller& b = t->bloques[lugar];
     CabeceraBloque c{};
     c.n = b.n;
     int i, j;
     par_de_posicion(b.q0, t->L, &i, &j);
     // The pairs after the block's first record that show it were left for this pass.
-    std::vector<int> avisos;
+    bool con_registro = false;
+    ResultadoPar registro{};
     for (std::int64_t q = 0; q < b.n; ++q) {
         const ResultadoPar& r = b.resultados[static_cast<std::size_t>(q)];
-        if (r.avisos != 0) {
-            avisos.push_back(static_cast<int>(q));
-            avisos.push_back(r.avisos);
-        }
         if (fija_registro(r)) {
-            c.registro = r;
-            c.con_registro = 1;
-        } else if (c.con_registro) {
-            formatear_en_ranura(t, &b, q, i, j, c.registro);
+            registro = r;
+            con_registro = true;
+        } else if (con_registro) {
+            formatear_en_ranura(&b, q, i, j, registro);
         } else {
-            c.sin_registro = q + 1;
+            c.sin_texto = q + 1;
         }
-        if (++j == t->L) {
-            ++i;
-            j = i + 1;
-        }
+        siguiente_par(t->L, &i, &j);
     }
-    for (std::int64_t q = c.sin_registro; q < b.n; ++q) {
+    for (std::int64_t q = c.sin_texto; q < b.n; ++q) {
         c.largo_lista += b.largos[2 * static_cast<std::size_t>(q)];
         c.largo_detalle += b.largos[2 * static_cast<std::size_t>(q) + 1];
     }
-    c.pares_con_avisos = static_cast<std::int64_t>(avisos.size() / 2);
 
+    const std::size_t largo_resultados = static_cast<std::size_t>(b.n) * sizeof(ResultadoPar);
     mensaje->clear();
-    mensaje->reserve(sizeof c + static_cast<std::size_t>(c.sin_registro) * sizeof(ResultadoPar) +
-                     avisos.size() * sizeof(int) + static_cast<std::size_t>(c.largo_lista + c.largo_detalle));
+    mensaje->reserve(sizeof c + largo_resultados + static_cast<std::size_t>(c.largo_lista + c.largo_detalle));
     anadir(mensaje, &c, sizeof c);
-    anadir(mensaje, b.resultados.data(), static_cast<std::size_t>(c.sin_registro) * sizeof(ResultadoPar));
-    anadir(mensaje, avisos.data(), avisos.size() * sizeof(int));
+    anadir(mensaje, b.resultados.data(), largo_resultados);
     for (int parte = 0; parte < 2; ++parte)
-        for (std::int64_t q = c.sin_registro; q < b.n; ++q) {
+        for (std::int64_t q = c.sin_texto; q < b.n; ++q) {
             const std::size_t ranura = static_cast<std::size_t>(q) * largo_ranura;
             anadir(mensaje, b.texto.data() + ranura + (parte == 0 ? 0 : largo_lista_max),
                    b.largos[2 * static_cast<std::size_t>(q) + static_cast<std::size_t>(parte)]);
         }
 }
 
-BloqueTexto leer_bloque(const std::vector<char>& mensaje, int i, int j, std::vector<ResultadoPar>* primeros,
-                        std::vector<int>* avisos) {
+BloquePares leer_bloque(const std::vector<char>& mensaje, int i, int j, std::vector<ResultadoPar>* resultados) {
     CabeceraBloque c;
     std::memcpy(&c, mensaje.data(), sizeof c);
     const char* p = mensaje.data() + sizeof c;
-    primeros->resize(static_cast<std::size_t>(c.sin_registro));
-    if (!primeros->empty()) std::memcpy(primeros->data(), p, primeros->size() * sizeof(ResultadoPar));
-    p += primeros->size() * sizeof(ResultadoPar);
-    avisos->resize(2 * static_cast<std::size_t>(c.pares_con_avisos));
-    if (!avisos->empty()) std::memcpy(avisos->data(), p, avisos->size() * sizeof(int));
-    p += avisos->size() * sizeof(int);
-    BloqueTexto b;
+    resultados->resize(static_cast<std::size_t>(c.n));
+    if (!resultados->empty()) std::memcpy(resultados->data(), p, resultados->size() * sizeof(ResultadoPar));
+    p += resultados->size() * sizeof(ResultadoPar);
+    BloquePares b;
     b.i = i;
     b.j = j;
     b.n = c.n;
-    b.sin_registro = c.sin_registro;
-    b.primeros = primeros->data();
+    b.resultados = resultados->data();
+    b.sin_texto = c.sin_texto;
     b.lista = p;
     b.largo_lista = static_cast<unsigned long long>(c.largo_lista);
     b.detalle = p + c.largo_lista;
     b.largo_detalle = static_cast<unsigned long long>(c.largo_detalle);
-    b.con_registro = c.con_registro != 0;
-    b.registro = c.registro;
-    b.avisos = avisos->data();
-    b.pares_con_avisos = c.pares_con_avisos;
     return b;
 }

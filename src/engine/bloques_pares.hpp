@@ -6,10 +6,10 @@
 #include <mutex>
 #include <vector>
 
-#include "state/resultado_par.hpp"
+#include "pares/bloque_pares.hpp"
 
 // One block: pairs q0 .. q0+n-1 of pair order and their results.
-struct BloquePares {
+struct BloqueTaller {
     std::int64_t q0 = 0, n = 0;
     std::int64_t reclamados = 0, hechos = 0;  // pairs claimed by a thread, pairs finished
     bool ocupado = false;
@@ -28,10 +28,9 @@ constexpr int bloques_por_proceso = 3;
 
 struct TallerPares {
     std::mutex cerrojo;
-    BloquePares bloques[bloques_por_proceso];
+    BloqueTaller bloques[bloques_por_proceso];
     std::uint64_t tomados = 0;
     int L = 0;
-    FormatoEntrada formato = nullptr;
     std::atomic<bool> terminado{false};  // no block will come any more
 };
 
@@ -53,10 +52,9 @@ bool taller_vacio(TallerPares* t);
 // pairs that set the record are formatted at once.
 bool calcular_algunos_pares(TallerPares* t);
 
-// A complete block as one message for the writer's process: the text of its entries in pair
-// order, the results of its first pairs that show an earlier block's record, the record it
-// leaves and its minimiser's messages. leer_bloque gives the writer's view of such a message
-// (whose first pair is (i, j)); `primeros` and `avisos` receive what it points into.
+// A complete block as one message for the writer's process: the results of its pairs and
+// the text of their entries in pair order, but for its first pairs, which show an earlier
+// block's record. leer_bloque gives the writer's view of such a message (whose first pair
+// is (i, j)); `resultados` receives the results it points to.
 void empaquetar_bloque(TallerPares* t, int lugar, std::vector<char>* mensaje);
-BloqueTexto leer_bloque(const std::vector<char>& mensaje, int i, int j, std::vector<ResultadoPar>* primeros,
-                        std::vector<int>* avisos);
+BloquePares leer_bloque(const std::vector<char>& mensaje, int i, int j, std::vector<ResultadoPar>* resultados);

@@ -1,8 +1,8 @@
 // One pair of stored rings computed on the calling thread, as both engines deliver it.
 #pragma once
 
+#include "pares/resultado_par.hpp"
 #include "state/estado.hpp"
-#include "state/resultado_par.hpp"
 #include "superposition/aviso_brent.hpp"
 #include "superposition/distancia_d.hpp"
 

@@ -3,9 +3,9 @@
 // Threads claim small batches of consecutive pairs from a shared counter and leave each
 // result in a ring buffer of `ventana_pares` slots. The calling thread (thread 0) is
 // also the writer: between its own batches it delivers every result that is ready, in
-// pair order. A thread never claims a pair more than one window ahead of delivery, so
-// memory stays bounded whatever the number of pairs, and the output is the same as a
-// one-thread run, pair after pair.
+// pair order, as one block where they lie side by side in the ring. A thread never claims a
+// pair more than one window ahead of delivery, so memory stays bounded whatever the number
+// of pairs, and the output is the same as a one-thread run, pair after pair.
 #include "engine/pares.hpp"
 
 #include <omp.h>
@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "engine/calculo_par.hpp"
-#include "engine/orden_pares.hpp"
+#include "pares/orden_pares.hpp"
 #include "state/estado.hpp"
 
 namespace {
@@ -29,8 +29,8 @@ constexpr std::int64_t lote = 4;  // pairs claimed at once
 
 int hilos_pares() { return omp_get_max_threads(); }
 
-bool calcular_pares(int L, EntregaPar entregar, void* contexto) {
-    const std::int64_t total = static_cast<std::int64_t>(L) * (L - 1) / 2;
+bool calcular_pares(int L, EntregaBloque entregar, void* contexto) {
+    const std::int64_t total = pares_de(L);
     if (total <= 0) return true;
     const std::int64_t ventana = ventana_pares;
 
@@ -51,16 +51,23 @@ bool calcular_pares(int L, EntregaPar entregar, void* contexto) {
         const int hilo = omp_get_thread_num();
         const bool escritor = hilo == 0;
 
-        // The writer delivers every result that is ready, in order.
+        // The writer delivers every result that is ready, in order: the slots of a block
+        // are not claimed again before the delivery point has passed them.
         auto entregar_listos = [&]() {
             std::int64_t q = entregados.load(std::memory_order_relaxed);
             while (q < total && listo[q % ventana].load(std::memory_order_acquire) == q) {
-                const ResultadoPar r = resultados[static_cast<std::size_t>(q % ventana)];
-                int i, j;
-                par_de_posicion(q, L, &i, &j);
-                ++q;
+                std::int64_t fin = q + 1;
+                while (fin < total && fin % ventana != 0 && listo[fin % ventana].load(std::memory_order_acquire) == fin)
+                    ++fin;
+                BloquePares b;
+                par_de_posicion(q, L, &b.i, &b.j);
+                b.n = fin - q;
+                b.resultados = &resultados[static_cast<std::size_t>(q % ventana)];
+                b.sin_texto = b.n;
+                const bool seguir = entregar(contexto, b);
+                q = fin;
                 entregados.store(q, std::memory_order_release);
-                if (!entregar(contexto, i, j, r)) {
+                if (!seguir) {
                     parar.store(true, std::memory_order_relaxed);
                     return;
                 }
@@ -98,10 +105,7 @@ bool calcular_pares(int L, EntregaPar entregar, void* contexto) {
                 for (std::int64_t q = q0; q < q1 && !parar.load(std::memory_order_relaxed); ++q) {
                     resultados[static_cast<std::size_t>(q % ventana)] = calcular_par(i, j);
                     listo[q % ventana].store(q, std::memory_order_release);
-                    if (++j == L) {
-                        ++i;
-                        j = i + 1;
-                    }
+                    siguiente_par(L, &i, &j);
                 }
             }
         } catch (...) {

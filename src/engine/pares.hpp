@@ -3,15 +3,15 @@
 
 #include <cstdint>
 
-#include "state/resultado_par.hpp"
+#include "pares/bloque_pares.hpp"
 
-// Computes distancia_d for every pair i < j of the first `L` molecules of If, on the
-// threads of OpenMP (OMP_NUM_THREADS, by default every core the process may use), and
-// hands each result to `entregar` in the order (0,1), (0,2), ..., (L-2, L-1) while the
-// other threads run ahead within a bounded window. Runs on at most hilos_reservados()
+// A CalculoPares: computes distancia_d for every pair i < j of the first `L` molecules of If,
+// on the threads of OpenMP (OMP_NUM_THREADS, by default every core the process may use),
+// and hands the results to `entregar` in blocks of the pairs ready, in pair order, without
+// text, while the other threads run ahead within a bounded window. Runs on at most hilos_reservados()
 // threads, each on its own scratch set of the working state. Returns false when
 // `entregar` asked to stop; a failure on any thread is raised again on the calling thread.
-bool calcular_pares(int L, EntregaPar entregar, void* contexto);
+bool calcular_pares(int L, EntregaBloque entregar, void* contexto);
 
 // The threads calcular_pares would use: what to reserve the working state for.
 int hilos_pares();

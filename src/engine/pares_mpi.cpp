@@ -5,7 +5,8 @@
 // them, and a finished block sent back is the request for the next. Rows get shorter along
 // the run and nodes differ in speed, so blocks are dealt on demand, shrinking towards the
 // end (a quarter of what is left per rank, within limits scaled by the rank's threads).
-// A block travels as its entries' text (empaquetar_bloque), so rank 0 only appends bytes.
+// A block travels as its results and its entries' text (empaquetar_bloque), so rank 0
+// only appends bytes but for the first pairs of a block, which show an earlier block's record.
 // Rank 0 keeps the blocks that arrive ahead of the delivery point until their turn and deals
 // no pair more than `ventana` pairs ahead of it, so its memory stays bounded. Only the main
 // thread of a process calls MPI; it also computes between its messages.
@@ -26,6 +27,7 @@
 
 #include "engine/bloques_pares.hpp"
 #include "engine/trabajo_mpi.hpp"
+#include "pares/orden_pares.hpp"
 #include "state/estado.hpp"
 
 namespace {
@@ -78,8 +80,7 @@ struct Reparto {
     std::vector<std::deque<std::int64_t>> asignados;     // per rank: the q0 of its blocks, oldest first
     std::vector<bool> sin_mas;                           // rank already told that no block is left
     std::map<std::int64_t, std::vector<char>> llegados;  // q0 -> the block's message, ahead of delivery
-    std::vector<ResultadoPar> primeros;                  // room for reading one block
-    std::vector<int> avisos;
+    std::vector<ResultadoPar> resultados;                // room for reading one block
 };
 
 std::int64_t tamano_bloque(const Reparto& r, int rango) {
@@ -150,19 +151,9 @@ void recoger(Reparto* r, TallerPares* propio) {
 // Delivers every block whose turn has come; false when `entregar` asked to stop.
 bool entregar_llegados(Reparto* r, int L, EntregaBloque entregar, void* contexto) {
     while (!r->llegados.empty() && r->llegados.begin()->first == r->entregados) {
-        const BloqueTexto b = leer_bloque(r->llegados.begin()->second, r->i, r->j, &r->primeros, &r->avisos);
+        const BloquePares b = leer_bloque(r->llegados.begin()->second, r->i, r->j, &r->resultados);
         if (!entregar(contexto, b)) return false;
-        // The delivery point moves on by n pairs, row by row.
-        for (std::int64_t resto = b.n; resto > 0;) {
-            const std::int64_t en_fila = L - r->j;
-            if (resto < en_fila) {
-                r->j += static_cast<int>(resto);
-                break;
-            }
-            resto -= en_fila;
-            ++r->i;
-            r->j = r->i + 1;
-        }
+        avanzar_pares(L, b.n, &r->i, &r->j);
         r->entregados += b.n;
         r->llegados.erase(r->llegados.begin());
     }
@@ -171,12 +162,12 @@ bool entregar_llegados(Reparto* r, int L, EntregaBloque entregar, void* contexto
 
 }  // namespace
 
-bool calcular_pares_mpi(int L, FormatoEntrada formato, EntregaBloque entregar, void* contexto) {
+bool calcular_pares_mpi(int L, EntregaBloque entregar, void* contexto) {
     enviar_datos_mpi();
     fase_mpi = FaseMpi::calculando;
 
     Reparto r;
-    r.total = static_cast<std::int64_t>(L) * (L - 1) / 2;
+    r.total = pares_de(L);
     r.procesos = procesos_mpi();
     r.asignados.resize(static_cast<std::size_t>(r.procesos));
     r.sin_mas.assign(static_cast<std::size_t>(r.procesos), false);
@@ -188,7 +179,6 @@ bool calcular_pares_mpi(int L, FormatoEntrada formato, EntregaBloque entregar, v
 
     TallerPares propio;
     propio.L = L;
-    propio.formato = formato;
     bool completo = true;
     en_equipo(&propio, [&](const std::atomic<bool>* fallado) {
         for (;;) {
@@ -212,10 +202,9 @@ bool calcular_pares_mpi(int L, FormatoEntrada formato, EntregaBloque entregar, v
     return completo;
 }
 
-void trabajar_pares_mpi(int L, FormatoEntrada formato) {
+void trabajar_pares_mpi(int L) {
     TallerPares taller;
     taller.L = L;
-    taller.formato = formato;
     std::vector<char> mensaje;
     en_equipo(&taller, [&](const std::atomic<bool>* fallado) {
         bool sin_mas = false;

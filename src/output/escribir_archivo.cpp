@@ -10,6 +10,7 @@
 #include "output/entrada_par.hpp"
 #include "output/motivo_error.hpp"
 #include "output/seguimiento.hpp"
+#include "pares/orden_pares.hpp"
 #include "state/error_fatal.hpp"
 #include "state/estado.hpp"
 #include "superposition/aviso_brent.hpp"
@@ -38,65 +39,37 @@ bool hubo_error(Resultados* r) {
     return true;
 }
 
-// Pair (i, j) has been written: the dot at a row's end, the progress every 256 pairs.
-bool avanzar_par(Resultados* r, int j) {
+// Every pair passes here once, in pair order, whichever engine computed it and wherever its
+// entry was formatted, with the best-match record that its entry shows: the minimiser's
+// messages and the dots go to standard output at their pair, the progress is told every 256
+// pairs and at every row's end. Whatever else is made of the results takes them here.
+void pasar_par(Resultados* r, [[maybe_unused]] int i, int j, const ResultadoPar& par,
+               [[maybe_unused]] const ResultadoPar& registro) {
+    imprimir_avisos_brent(par.avisos);
     ++r->hechos;
     const Seguimiento* seg = r->seguimiento;
     if (j == r->L - 1 || r->hechos % 256 == 0)
         if (seg != nullptr && seg->avanzar != nullptr) seg->avanzar(seg->contexto, r->hechos);
-    if (j != r->L - 1) return false;
-    if (seg == nullptr || seg->puntos) {
+    if (j == r->L - 1 && (seg == nullptr || seg->puntos)) {
         std::fputc('.', stdout);
         std::fflush(stdout);
     }
-    return true;
 }
 
-bool entregar_par(void* contexto, int i, int j, const ResultadoPar& par) {
-    Resultados* r = static_cast<Resultados*>(contexto);
-    imprimir_avisos_brent(par.avisos);
-    escribir_entrada(r->archivos.lista(), r->archivos.detalle(), i, j, par, &r->registro);
-    return avanzar_par(r, j) ? !hubo_error(r) : true;
-}
-
-// A block formatted where it was computed: the writer formats only its first pairs without
-// a candidate, from the record that the blocks before it left, and appends the rest as it
-// came. The minimiser's messages and the dots go to standard output at their pairs.
-bool entregar_bloque(void* contexto, const BloqueTexto& b) {
+// A block in pair order: the writer formats the entries that came without text, from the
+// record that the pairs before left, and appends the others as they came.
+bool entregar_bloque(void* contexto, const BloquePares& b) {
     Resultados* r = static_cast<Resultados*>(contexto);
     int i = b.i, j = b.j;
-    long long aviso = 0;
-    const auto siguiente = [&] {
-        if (++j == r->L) {
-            ++i;
-            j = i + 1;
-        }
-    };
-    for (long long k = 0; k < b.sin_registro; ++k) {
-        if (aviso < b.pares_con_avisos && b.avisos[2 * aviso] == k) imprimir_avisos_brent(b.avisos[2 * aviso++ + 1]);
-        escribir_entrada(r->archivos.lista(), r->archivos.detalle(), i, j, b.primeros[k], &r->registro);
-        avanzar_par(r, j);
-        siguiente();
+    for (long long k = 0; k < b.n; ++k) {
+        const ResultadoPar& par = b.resultados[k];
+        anotar_registro(par, &r->registro);
+        if (k < b.sin_texto) escribir_entrada(r->archivos.lista(), r->archivos.detalle(), i, j, par, r->registro);
+        pasar_par(r, i, j, par, r->registro);
+        siguiente_par(r->L, &i, &j);
     }
-    std::fwrite(b.lista, 1, b.largo_lista, r->archivos.lista());
-    std::fwrite(b.detalle, 1, b.largo_detalle, r->archivos.detalle());
-    if (b.con_registro) r->registro = b.registro;
-    // Only the row ends and the pairs with messages need a stop on the way through the rest.
-    for (long long k = b.sin_registro; k < b.n;) {
-        const long long fin_fila = k + (r->L - 1 - j);
-        long long hasta = fin_fila < b.n - 1 ? fin_fila : b.n - 1;
-        if (aviso < b.pares_con_avisos && b.avisos[2 * aviso] < hasta) hasta = b.avisos[2 * aviso];
-        const long long salto = hasta - k;
-        r->hechos += salto;
-        j += static_cast<int>(salto);
-        k = hasta;
-        if (aviso < b.pares_con_avisos && b.avisos[2 * aviso] == k) imprimir_avisos_brent(b.avisos[2 * aviso++ + 1]);
-        avanzar_par(r, j);
-        siguiente();
-        ++k;
-    }
-    const Seguimiento* seg = r->seguimiento;
-    if (seg != nullptr && seg->avanzar != nullptr) seg->avanzar(seg->contexto, r->hechos);
+    if (b.largo_lista != 0) std::fwrite(b.lista, 1, b.largo_lista, r->archivos.lista());
+    if (b.largo_detalle != 0) std::fwrite(b.detalle, 1, b.largo_detalle, r->archivos.detalle());
     return !hubo_error(r);
 }
 
@@ -108,21 +81,14 @@ bool entregar_bloque(void* contexto, const BloqueTexto& b) {
                  r->archivos.nombre_detalle().c_str());
 }
 
-// The engine of a run: one of the two kinds, the other null.
-struct Motor {
-    CalculoPares pares = nullptr;
-    CalculoBloques bloques = nullptr;
-};
-
 // Every pair into the created files, then both closed; a failure removes them and ends the run.
-void escribir_pares(Motor motor, Resultados* rr) {
+void escribir_pares(CalculoPares calcular, Resultados* rr) {
     Resultados& r = *rr;
     const Seguimiento* seg = r.seguimiento;
     if (seg != nullptr && seg->empezar != nullptr)
         seg->empezar(seg->contexto, r.L, r.archivos.nombre_lista(), r.archivos.nombre_detalle());
     errno = 0;
-    const bool completo = motor.pares != nullptr ? motor.pares(r.L, entregar_par, &r)
-                                                 : motor.bloques(r.L, formatear_entrada, entregar_bloque, &r);
+    const bool completo = calcular(r.L, entregar_bloque, &r);
     if (seg != nullptr && seg->terminar != nullptr) seg->terminar(seg->contexto);
     if (!completo || hubo_error(&r)) abandonar(&r);
     if (seg == nullptr || seg->puntos) {
@@ -134,17 +100,17 @@ void escribir_pares(Motor motor, Resultados* rr) {
     r.archivos.confirmar();
 }
 
-void preguntar_y_escribir(Motor motor, const Seguimiento* seguimiento) {
+void preguntar_y_escribir(CalculoPares calcular, const Seguimiento* seguimiento) {
     Resultados r;
     r.L = leidas;
     r.seguimiento = seguimiento;
     std::fputs("Fichero de escritura de la matriz de distancias (sin extension): ", stdout);
     while (!r.archivos.crear(preguntar_palabra("el nombre de los archivos de resultados"))) {
     }
-    escribir_pares(motor, &r);
+    escribir_pares(calcular, &r);
 }
 
-void escribir_con_nombre(Motor motor, const std::string& base, const Seguimiento* seguimiento) {
+void escribir_con_nombre(CalculoPares calcular, const std::string& base, const Seguimiento* seguimiento) {
     Resultados r;
     r.L = leidas;
     r.seguimiento = seguimiento;
@@ -155,23 +121,15 @@ void escribir_con_nombre(Motor motor, const std::string& base, const Seguimiento
                          r.archivos.tomado().c_str());
         lanzar_error("No se ha escrito ningun resultado.\n");
     }
-    escribir_pares(motor, &r);
+    escribir_pares(calcular, &r);
 }
 
 }  // namespace
 
 void escribir_archivo(CalculoPares calcular, const Seguimiento* seguimiento) {
-    preguntar_y_escribir({calcular, nullptr}, seguimiento);
-}
-
-void escribir_archivo(CalculoBloques calcular, const Seguimiento* seguimiento) {
-    preguntar_y_escribir({nullptr, calcular}, seguimiento);
+    preguntar_y_escribir(calcular, seguimiento);
 }
 
 void escribir_resultados(CalculoPares calcular, const std::string& base, const Seguimiento* seguimiento) {
-    escribir_con_nombre({calcular, nullptr}, base, seguimiento);
-}
-
-void escribir_resultados(CalculoBloques calcular, const std::string& base, const Seguimiento* seguimiento) {
-    escribir_con_nombre({nullptr, calcular}, base, seguimiento);
+    escribir_con_nombre(calcular, base, seguimiento);
 }

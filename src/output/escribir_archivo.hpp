@@ -4,19 +4,15 @@
 #include <string>
 
 #include "output/seguimiento.hpp"
-#include "state/resultado_par.hpp"
+#include "pares/bloque_pares.hpp"
 
 // Asks for the base name, creates "<base>.txt" (never over an existing file) and the
 // detail report, and writes one entry per pair (i, j), i < j, in pair order,
-// printing one dot per molecule. The pairs come from the engine `calcular`.
+// printing one dot per molecule. The pairs come from the engine `calcular`, in blocks; the
+// writer formats the entries that come without text and appends the others as they came.
 // `seguimiento`, when given, hears of the start and the progress and may turn the dots off.
 void escribir_archivo(CalculoPares calcular, const Seguimiento* seguimiento = nullptr);
-
-// The same with an engine that formats the entries where it computes them (with
-// formatear_entrada); the writer only appends the text, in pair order.
-void escribir_archivo(CalculoBloques calcular, const Seguimiento* seguimiento = nullptr);
 
 // The same without a question: a base name that is taken or cannot be created ends the
 // run (ErrorFatal) with one message.
 void escribir_resultados(CalculoPares calcular, const std::string& base, const Seguimiento* seguimiento);
-void escribir_resultados(CalculoBloques calcular, const std::string& base, const Seguimiento* seguimiento);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "output/entrada_par.hpp"
+#include "pares/orden_pares.hpp"
 #include "state/error_fatal.hpp"
 #include "state/estado.hpp"
 #include "support/anillos_de_prueba.hpp"
@@ -19,15 +20,23 @@
 
 namespace {
 
+constexpr int L_de_prueba = 5;
+
 struct Salida {
     std::FILE* lista;
     std::FILE* detalle;
     ResultadoPar registro;
 };
 
-bool a_archivos(void* contexto, int i, int j, const ResultadoPar& r) {
+bool a_archivos(void* contexto, const BloquePares& b) {
     Salida* s = static_cast<Salida*>(contexto);
-    escribir_entrada(s->lista, s->detalle, i, j, r, &s->registro);
+    EXPECT_EQ(b.sin_texto, b.n);  // this engine formats nothing
+    int i = b.i, j = b.j;
+    for (long long k = 0; k < b.n; ++k) {
+        anotar_registro(b.resultados[k], &s->registro);
+        escribir_entrada(s->lista, s->detalle, i, j, b.resultados[k], s->registro);
+        siguiente_par(L_de_prueba, &i, &j);
+    }
     return true;
 }
 
@@ -46,7 +55,7 @@ std::string contenido(std::FILE* f) {
 // their pairs comes below the starting distance.
 class PairsInMemory : public ::testing::Test {
 protected:
-    static constexpr int L = 5;
+    static constexpr int L = L_de_prueba;
     EstadoDePrueba estado{6, L, {1, 4}, 4};
     void SetUp() override {
         std::mt19937 azar(7);
@@ -103,9 +112,10 @@ TEST_F(PairsInMemory, SameBytesWithOneAndFourThreads) {
 }
 
 // A failure on the delivering thread stops every thread and reaches the caller as it was raised.
-bool fallar_en_el_par_5(void* contexto, int, int, const ResultadoPar&) {
+bool fallar_en_el_par_5(void* contexto, const BloquePares& b) {
     int* entregados = static_cast<int*>(contexto);
-    if (++*entregados == 5) throw ErrorFatal("sin disco");
+    for (long long k = 0; k < b.n; ++k)
+        if (++*entregados == 5) throw ErrorFatal("sin disco");
     return true;
 }
 

@@ -8,8 +8,9 @@ declare -A piso=(
   [state]=0
   [console]=1 [process]=1
   [geometry]=2 [superposition]=2
-  [input]=3 [engine]=3 [output]=3
-  [driver]=4
+  [pares]=3
+  [input]=4 [engine]=4 [output]=4
+  [driver]=5
 )
 
 fallos=0

@@ -17,7 +17,6 @@
 #include "engine/pares.hpp"
 #include "engine/pares_mpi.hpp"
 #include "engine/trabajo_mpi.hpp"
-#include "output/entrada_par.hpp"
 #include "output/escribir_archivo.hpp"
 #include "state/estado.hpp"
 #include "superposition/matrices.hpp"
@@ -51,16 +50,16 @@ struct Recuento {
     int bloques, al_borde;
 } recuento;
 
-bool contar(void* contexto, const BloqueTexto& b) {
+bool contar(void* contexto, const BloquePares& b) {
     (void)contexto;
     ++recuento.bloques;
-    if (b.sin_registro > 0) ++recuento.al_borde;
+    if (b.sin_texto > 0) ++recuento.al_borde;
     return recuento.entregar(recuento.contexto, b);
 }
 
-bool motor_contado(int n, FormatoEntrada formato, EntregaBloque entregar, void* contexto) {
+bool motor_contado(int n, EntregaBloque entregar, void* contexto) {
     recuento = {entregar, contexto, 0, 0};
-    return calcular_pares_mpi(n, formato, contar, nullptr);
+    return calcular_pares_mpi(n, contar, nullptr);
 }
 
 std::string leer(const std::string& archivo) {
@@ -71,8 +70,7 @@ std::string leer(const std::string& archivo) {
 }
 
 // Both files of a base name and what the run printed on standard output.
-template <typename Motor>
-std::string ejecutar(Motor motor, const std::string& base) {
+std::string ejecutar(CalculoPares motor, const std::string& base) {
     const std::string consola = base + ".consola";
     std::fflush(stdout);
     const int guardado = dup(STDOUT_FILENO);
@@ -132,7 +130,7 @@ int main(int argc, char** argv) {
     } else {
         recibir_datos_mpi(hilos_pares());
         construir_matrices();
-        trabajar_pares_mpi(leidas, formatear_entrada);
+        trabajar_pares_mpi(leidas);
     }
     liberar_estado();
     MPI_Finalize();

@@ -1,0 +1,29 @@
+// Consecutive pairs as a pair engine hands them to the writer, and the engine's type.
+#pragma once
+
+#include "pares/resultado_par.hpp"
+
+// A block of `n` consecutive pairs of pair order, from (i, j) on: every pair's result and,
+// for the pairs after the first `sin_texto`, their entries already formatted
+// (formatear_entrada) by the process that computed them. The first `sin_texto` pairs show
+// the record of a pair before the block, known only where the blocks meet in order: the
+// writer formats those itself. An engine that formats nothing gives sin_texto = n.
+struct BloquePares {
+    int i = 0, j = 1;
+    long long n = 0;
+    const ResultadoPar* resultados = nullptr;  // n results, in pair order
+    long long sin_texto = 0;
+    const char* lista = nullptr;  // the list lines of pairs sin_texto .. n-1
+    unsigned long long largo_lista = 0;
+    const char* detalle = nullptr;  // their detail lines
+    unsigned long long largo_detalle = 0;
+};
+
+// Receives the blocks in pair order on the calling thread; returns false to stop.
+using EntregaBloque = bool (*)(void* contexto, const BloquePares& bloque);
+
+// A pair engine: computes every pair i < j of the first `L` molecules of If and hands them
+// to `entregar` in blocks, in the order (0,1), (0,2), ..., (L-2, L-1), on the calling
+// thread. Returns false when `entregar` asked to stop. The writer takes the engine as an
+// argument, so that it never depends on how or where the pairs are computed.
+using CalculoPares = bool (*)(int L, EntregaBloque entregar, void* contexto);
