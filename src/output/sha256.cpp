@@ -1,6 +1,9 @@
 // SHA-256 (FIPS 180-4) of a stream of bytes, fed in pieces: what names a data file in the results.
 #include "output/sha256.hpp"
 
+#include <stdio.h>
+
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -51,6 +54,30 @@ void comprimir(std::uint32_t h[8], const unsigned char* p) {
     h[7] += hh;
 }
 
+struct Lectura {
+    std::FILE* archivo;
+    Sha256* s;
+};
+
+ssize_t leer(void* cookie, char* destino, std::size_t n) {
+    auto* l = static_cast<Lectura*>(cookie);
+    errno = 0;
+    const std::size_t leidos = std::fread(destino, 1, n, l->archivo);
+    if (leidos == 0 && std::ferror(l->archivo)) {
+        if (errno == 0) errno = EIO;
+        return -1;
+    }
+    anadir_sha256(l->s, destino, leidos);
+    return static_cast<ssize_t>(leidos);
+}
+
+int cerrar(void* cookie) {
+    auto* l = static_cast<Lectura*>(cookie);
+    const int r = std::fclose(l->archivo);
+    delete l;
+    return r;
+}
+
 }  // namespace
 
 void iniciar_sha256(Sha256* s) {
@@ -94,4 +121,13 @@ std::string terminar_sha256(Sha256* s) {
         texto[2 * static_cast<std::size_t>(q) + 1] = hex[byte & 0xfu];
     }
     return texto;
+}
+
+std::FILE* leer_con_sha256(std::FILE* archivo, Sha256* s) {
+    iniciar_sha256(s);
+    auto* l = new Lectura{archivo, s};
+    const cookie_io_functions_t funciones = {leer, nullptr, nullptr, cerrar};
+    std::FILE* f = fopencookie(l, "r", funciones);
+    if (f == nullptr) delete l;
+    return f;
 }

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 struct Sha256 {
@@ -21,3 +22,8 @@ void anadir_sha256(Sha256* s, const void* datos, std::size_t n);
 // Ends the stream: the 32-byte digest as 64 lower-case hex digits. `s` must be started
 // again before it is fed more.
 std::string terminar_sha256(Sha256* s);
+
+// A stream that reads `archivo` and feeds every byte it hands out to `s` (started here), so
+// that the digest is that of the bytes actually read; closing it closes `archivo`. Null, with
+// `archivo` left open, when the stream cannot be made.
+std::FILE* leer_con_sha256(std::FILE* archivo, Sha256* s);

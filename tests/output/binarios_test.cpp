@@ -1,7 +1,14 @@
 // The pieces of the binary results: SHA-256 of a stream fed in pieces, NumPy's header, the
 // JSON description.
+#include "output/binarios.hpp"
+
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -42,6 +49,24 @@ TEST(Sha256, KnownDigestsAtTheBlockEdgesInAnyPieces) {
     EXPECT_EQ(sha256_de("abc", 1), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
 }
 
+TEST(Sha256, OfTheBytesReadThroughTheStream) {
+    std::string datos;
+    for (int k = 0; k < 200000; ++k) datos += static_cast<char>(k * 7 + k / 251);
+    std::FILE* archivo = std::tmpfile();
+    ASSERT_NE(archivo, nullptr);
+    std::fwrite(datos.data(), 1, datos.size(), archivo);
+    std::rewind(archivo);
+    Sha256 s;
+    std::FILE* f = leer_con_sha256(archivo, &s);
+    ASSERT_NE(f, nullptr);
+    std::string leido;
+    char pieza[1000];
+    for (std::size_t n; (n = std::fread(pieza, 1, sizeof pieza, f)) > 0;) leido.append(pieza, n);
+    EXPECT_EQ(std::fclose(f), 0);
+    EXPECT_EQ(leido, datos);
+    EXPECT_EQ(terminar_sha256(&s), sha256_de(datos, 65536));
+}
+
 TEST(Npy, HeadersAreNumPysOwn) {
     // What numpy.save writes for the three dtypes of the results.
     const std::string f4 = cabecera_npy(dtype_matriz, {3});
@@ -66,6 +91,70 @@ TEST(Npy, ValuesAreLittleEndian) {
     EXPECT_EQ(std::vector<unsigned char>(r, r + 12), std::vector<unsigned char>(esperado, esperado + 12));
     poner_i4(r, -1);
     EXPECT_EQ(std::vector<unsigned char>(r, r + 4), std::vector<unsigned char>(4, 0xff));
+}
+
+// The bytes a stream received, from its start.
+std::string contenido(std::FILE* f) {
+    std::fflush(f);
+    std::string t;
+    std::rewind(f);
+    char pieza[4096];
+    for (std::size_t n; (n = std::fread(pieza, 1, sizeof pieza, f)) > 0;) t.append(pieza, n);
+    return t;
+}
+
+TEST(BinaryOutput, EveryFloatAsComputedAndTheRecordTheReportShows) {
+    // Four rings, six pairs: floats of every kind (the starting 10000 of a pair without a
+    // candidate, the smallest subnormal, one ulp from 1), and a pair that keeps the record
+    // of the pair before it.
+    const float d[6] = {0.5f,  std::nextafter(1.0f, 2.0f), 10000.0f, std::numeric_limits<float>::denorm_min(), 0.25f,
+                        0.125f};
+    std::vector<ResultadoPar> pares;
+    for (int k = 0; k < 6; ++k)
+        pares.push_back({d[k], 0.1f * static_cast<float>(k), k % 3, k % 2, 1 - k % 2, k / 3, 0});
+    SalidaBinaria s;
+    s.matriz = std::tmpfile();
+    s.detalle = std::tmpfile();
+    s.vecinos = std::tmpfile();
+    s.L = 4;
+    s.K = 2;
+    empezar_binaria(&s);
+    ResultadoPar registro{};
+    int i = 0, j = 1;
+    for (const ResultadoPar& par : pares) {
+        anotar_registro(par, &registro);
+        anotar_binaria(&s, i, j, par, registro);
+        if (++j == 4) j = ++i + 1;
+    }
+    terminar_binaria(&s);
+
+    const std::string matriz = contenido(s.matriz), detalle = contenido(s.detalle), vecinos = contenido(s.vecinos);
+    const std::size_t c1 = cabecera_npy(dtype_matriz, {6}).size(), c2 = cabecera_npy(dtype_detalle, {6}).size();
+    ASSERT_EQ(matriz.size(), bytes_npy(dtype_matriz, {6}, 6, bytes_matriz));
+    ASSERT_EQ(detalle.size(), bytes_npy(dtype_detalle, {6}, 6, bytes_detalle));
+    ASSERT_EQ(vecinos.size(), bytes_npy(dtype_vecinos, {4, 2}, 8, bytes_vecino));
+    for (int k = 0; k < 6; ++k) {
+        std::uint32_t bits, bits_detalle, bits_gamma;
+        std::memcpy(&bits, matriz.data() + c1 + 4 * k, 4);
+        EXPECT_EQ(bits, std::bit_cast<std::uint32_t>(d[k])) << k;
+        const char* r = detalle.data() + c2 + 12 * k;
+        std::memcpy(&bits_detalle, r, 4);
+        std::memcpy(&bits_gamma, r + 8, 4);
+        // Pair 2 found no candidate: it shows pair 1's condition and angle.
+        const ResultadoPar& muestra = pares[static_cast<std::size_t>(k == 2 ? 1 : k)];
+        EXPECT_EQ(bits_detalle, std::bit_cast<std::uint32_t>(d[k])) << k;
+        EXPECT_EQ(std::vector<int>({r[4], r[5], r[6], r[7]}),
+                  std::vector<int>({muestra.u + 1, muestra.v, muestra.a, muestra.b}))
+            << k;
+        EXPECT_EQ(bits_gamma, std::bit_cast<std::uint32_t>(muestra.gamma)) << k;
+    }
+    // Ring 0's nearest are rings 1 and 2 (0.5 and one ulp above 1, not 10000); ring 3's are
+    // ring 2 (0.125) and ring 1 (0.25).
+    const char* tabla = vecinos.data() + cabecera_npy(dtype_vecinos, {4, 2}).size();
+    std::int32_t fila[8];
+    for (int q = 0; q < 8; ++q) std::memcpy(&fila[q], tabla + 8 * q, 4);
+    EXPECT_EQ(std::vector<std::int32_t>({fila[0], fila[1], fila[6], fila[7]}), std::vector<std::int32_t>({1, 2, 2, 1}));
+    for (std::FILE* f : {s.matriz, s.detalle, s.vecinos}) std::fclose(f);
 }
 
 TEST(Json, StringsAreValidUtf8WhateverTheNameHolds) {
