@@ -1,36 +1,23 @@
-// The two result files of a run, owned by one object that publishes both only when the run completed.
+// The result files of a run, owned by one object that publishes them all only when the run completed.
 #include "output/archivos_resultado.hpp"
 
 #include <fcntl.h>
-#include <stdio.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
+#include <set>
 
+#include "output/archivos_resultado_huerfanos.hpp"
 #include "output/motivo_error.hpp"
+#include "process/dueno.hpp"
 #include "process/senales.hpp"
 #include "state/error_fatal.hpp"
 
 namespace {
 
 constexpr std::size_t tamano_buffer = 1 << 16;
-
-// The detail name: the first ".txt" of the list name and all after it become "_detalle.txt".
-std::string nombre_de_detalle(const std::string& lista) { return lista.substr(0, lista.find(".txt")) + "_detalle.txt"; }
-
-// The unfinished file beside `nombre`: ".<its last part>.incompleto.XXXXXX", the part cut so
-// that the whole stays within the system's limit for one name.
-std::string nombre_temporal(const std::string& nombre) {
-    const std::size_t barra = nombre.rfind('/');
-    const std::size_t inicio = barra == std::string::npos ? 0 : barra + 1;
-    const std::string sufijo = ".incompleto.XXXXXX";
-    std::string parte = nombre.substr(inicio);
-    const std::size_t cabe = NAME_MAX - 1 - sufijo.size();
-    if (parte.size() > cabe) parte.resize(cabe);
-    return nombre.substr(0, inicio) + "." + parte + sufijo;
-}
 
 // A temporary file is created for its owner alone; the results get the usual permissions.
 mode_t permisos_de_resultado() {
@@ -39,135 +26,198 @@ mode_t permisos_de_resultado() {
     return 0666 & ~mascara;
 }
 
-// Gives the closed file `temporal` the name `nombre`, never over an existing file. Returns 0
-// or the reason (errno).
-int publicar(const std::string& temporal, const std::string& nombre) {
-    if (renameat2(AT_FDCWD, temporal.c_str(), AT_FDCWD, nombre.c_str(), RENAME_NOREPLACE) == 0) return 0;
-    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
-    // A file system without that rename: a second link is refused on an existing name as well.
-    if (link(temporal.c_str(), nombre.c_str()) != 0) return errno;
-    unlink(temporal.c_str());
-    return 0;
+std::string entre_comillas(const std::vector<std::string>& nombres) {
+    std::string texto;
+    for (std::size_t k = 0; k < nombres.size(); ++k)
+        texto += (k == 0 ? "'" : k + 1 == nombres.size() ? " y '" : ", '") + nombres[k] + "'";
+    return texto;
 }
 
-void no_se_puede_crear(const std::string& nombre, int numero_error, bool en_dialogo) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "\nError: no se puede crear el archivo '%s': %s.\n", nombre.c_str(),
-                 motivo_error(numero_error).c_str());
-    if (en_dialogo) std::fputs("\nEspecifique otro: ", stdout);
+[[noreturn]] void fallar(const std::string& mensaje) { lanzar_error("\nError: %s.\n", mensaje.c_str()); }
+
+Creacion fallida(Creacion::Estado estado, const std::string& archivo, int numero_error) {
+    Creacion c;
+    c.estado = estado;
+    c.archivo = archivo;
+    c.numero_error = numero_error;
+    return c;
 }
 
 }  // namespace
 
-bool ArchivosResultado::crear(const std::string& base, bool en_dialogo) {
-    error_ = 0;
-    tomado_.clear();
-    lista_.nombre = base + ".txt";
-    detalle_.nombre = nombre_de_detalle(lista_.nombre);
-    for (const Archivo* a : {&lista_, &detalle_}) {
-        struct stat datos {};
-        if (lstat(a->nombre.c_str(), &datos) == 0) {
-            error_ = EEXIST;
-            tomado_ = a->nombre;
-            if (en_dialogo) {
-                std::fflush(stdout);
-                std::fprintf(stderr, "\nError: '%s' ya existe; ningun archivo anterior se sobrescribe.\n",
-                             a->nombre.c_str());
-                std::fputs("\nEl archivo ya existe. Especifique otro: ", stdout);
-            }
-            return false;
-        }
-        if (errno != ENOENT) {
-            error_ = errno;
-            no_se_puede_crear(a->nombre, errno, en_dialogo);
-            return false;
-        }
-    }
-    vigilar_senales();
-    if (!abrir(&lista_) || !abrir(&detalle_)) {
-        const int e = errno;
-        const std::string fallido = lista_.archivo == nullptr ? lista_.nombre : detalle_.nombre;
-        descartar(&lista_);
-        descartar(&detalle_);
-        error_ = e != 0 && e != EEXIST ? e : EIO;
-        no_se_puede_crear(fallido, e, en_dialogo);
-        return false;
-    }
-    creados_ = true;
-    return true;
+std::vector<std::string> nombres_de_resultados(const std::string& base) {
+    const std::string lista = base + ".txt";
+    // The detail name: the first ".txt" of the list name and all after it become "_detalle.txt".
+    return {lista, lista.substr(0, lista.find(".txt")) + "_detalle.txt"};
 }
 
-// Creates the temporary file exclusively (an existing name, a link included, is never
-// opened) and notes it for removal.
-bool ArchivosResultado::abrir(Archivo* a) {
-    a->temporal = nombre_temporal(a->nombre);
-    const int fd = mkostemp(a->temporal.data(), O_CLOEXEC);
-    if (fd < 0) {
-        a->temporal.clear();
-        return false;
+std::string explicar(const Creacion& c) {
+    switch (c.estado) {
+        case Creacion::Estado::creados: return "";
+        case Creacion::Estado::tomado: return "'" + c.archivo + "' ya existe; ningun archivo anterior se sobrescribe";
+        case Creacion::Estado::no_se_puede_crear:
+            return "no se puede crear el archivo '" + c.archivo + "': " + motivo_error(c.numero_error);
+        case Creacion::Estado::no_se_puede_publicar:
+            return "no se pueden guardar resultados en la carpeta de '" + c.archivo +
+                   "': su sistema de archivos no admite renombrar sin reemplazar ni crear enlaces, y sin ellos un "
+                   "archivo que apareciera con ese nombre durante el calculo se sustituiria";
     }
-    a->lugar = anotar_borrado(a->temporal.c_str());
+    return "";
+}
+
+std::string explicar_huerfanos(const Creacion& c) {
+    std::string aviso;
+    if (!c.huerfanos_borrados.empty())
+        aviso +=
+            "\nAviso: se han borrado archivos sin terminar de ejecuciones anteriores de esta maquina que ya "
+            "no siguen: " +
+            entre_comillas(c.huerfanos_borrados) + ".\n";
+    if (!c.huerfanos_que_quedan.empty())
+        aviso +=
+            "\nAviso: quedan archivos sin terminar de ejecuciones anteriores de esta maquina que ya no siguen, "
+            "y no se han podido borrar: " +
+            entre_comillas(c.huerfanos_que_quedan) + ".\n";
+    return aviso;
+}
+
+Creacion ArchivosResultado::crear(const std::vector<std::string>& nombres) {
+    abandonar();
+    archivos_.clear();
+    forma_ = Publicacion::renombrar;
+    for (const std::string& nombre : nombres) {
+        struct stat datos {};
+        if (lstat(nombre.c_str(), &datos) == 0) return fallida(Creacion::Estado::tomado, nombre, EEXIST);
+        if (errno != ENOENT) return fallida(Creacion::Estado::no_se_puede_crear, nombre, errno);
+    }
+    vigilar_senales();
+    Creacion c;
+    std::set<std::string> carpetas;
+    for (const std::string& nombre : nombres)
+        if (carpetas.insert(carpeta_de(nombre)).second)
+            borrar_huerfanos(carpeta_de(nombre), &c.huerfanos_borrados, &c.huerfanos_que_quedan);
+    const std::string dueno = dueno_propio();
+    for (const std::string& nombre : nombres) {
+        archivos_.push_back(std::make_unique<Archivo>());
+        archivos_.back()->nombre = nombre;
+        if (const int e = abrir(archivos_.back().get(), dueno); e != 0) {
+            abandonar();
+            archivos_.clear();
+            Creacion f = fallida(
+                e == ENOTSUP ? Creacion::Estado::no_se_puede_publicar : Creacion::Estado::no_se_puede_crear, nombre, e);
+            f.huerfanos_borrados = std::move(c.huerfanos_borrados);
+            f.huerfanos_que_quedan = std::move(c.huerfanos_que_quedan);
+            return f;
+        }
+    }
+    creados_ = true;
+    return c;
+}
+
+// Creates the file exclusively (an existing name, a link included, is never opened), notes
+// it for removal, and moves it to its unfinished name the way its publication will take:
+// a folder that cannot publish is refused now, before any work (ENOTSUP). Returns 0 or the
+// reason.
+int ArchivosResultado::abrir(Archivo* a, const std::string& dueno) {
+    a->creando = plantilla_temporal(a->nombre, dueno);
+    const int fd = mkostemps(a->creando.data(), 1, O_CLOEXEC);
+    if (fd < 0) return errno != 0 && errno != EEXIST ? errno : EIO;
+    a->actual = &a->creando;
+    a->lugar = anotar_borrado(a->creando.c_str());
     static const mode_t permisos = permisos_de_resultado();
-    a->archivo = fchmod(fd, permisos) == 0 ? fdopen(fd, "w") : nullptr;
+    a->archivo = a->lugar < 0 || fchmod(fd, permisos) != 0 ? nullptr : fdopen(fd, "w");
     if (a->archivo == nullptr) {
-        const int e = errno;
+        const int e = a->lugar < 0 ? ENFILE : errno;
         close(fd);
-        errno = e;
-        return false;
+        return e;
     }
     a->buffer = std::make_unique<char[]>(tamano_buffer);
     std::setvbuf(a->archivo, a->buffer.get(), _IOFBF, tamano_buffer);
-    return true;
+    a->temporal = a->creando.substr(0, a->creando.size() - 1);
+    PasoSinSenales paso;
+    if (const int e = publicar(a->creando, a->temporal, &forma_); e != 0) return e;
+    cambiar_borrado(a->lugar, a->temporal.c_str());
+    a->actual = &a->temporal;
+    return 0;
 }
 
-void ArchivosResultado::descartar(Archivo* a) {
+// Closes the file and removes it, and forgets it: 0, or the reason why it stays (its name
+// in `queda`).
+int ArchivosResultado::descartar(Archivo* a, std::string* queda) {
     if (a->archivo != nullptr) std::fclose(a->archivo);
     a->archivo = nullptr;
-    if (!a->temporal.empty()) unlink(a->temporal.c_str());
+    if (a->actual == nullptr) return 0;
+    const int e = unlink(a->actual->c_str()) != 0 && errno != ENOENT ? errno : 0;
+    if (e != 0) *queda = *a->actual;
+    PasoSinSenales paso;
     cambiar_borrado(a->lugar, nullptr);
     a->lugar = -1;
-    a->temporal.clear();
+    a->actual = nullptr;
+    return e;
 }
 
 int ArchivosResultado::cerrar() {
     int error = 0;
-    for (std::FILE** f : {&lista_.archivo, &detalle_.archivo}) {
-        if (*f == nullptr) continue;
+    for (const std::unique_ptr<Archivo>& a : archivos_) {
+        if (a->archivo == nullptr) continue;
         errno = 0;
-        if (std::fclose(*f) != 0 && error == 0) error = errno != 0 ? errno : EIO;
-        *f = nullptr;
+        if (std::fclose(a->archivo) != 0 && error == 0) error = errno != 0 ? errno : EIO;
+        a->archivo = nullptr;
     }
     return error;
+}
+
+std::string ArchivosResultado::abandonar() {
+    creados_ = false;
+    std::vector<std::string> quedan;
+    int motivo = 0;
+    for (const std::unique_ptr<Archivo>& a : archivos_) {
+        std::string queda;
+        if (const int e = descartar(a.get(), &queda); e != 0) {
+            quedan.push_back(queda);
+            motivo = e;
+        }
+    }
+    if (quedan.empty()) return "se han borrado los archivos sin terminar";
+    return "los archivos sin terminar no se han podido borrar (" + motivo_error(motivo) + ") y siguen en " +
+           entre_comillas(quedan);
 }
 
 void ArchivosResultado::confirmar() {
     if (!creados_) return;
     if (const int e = cerrar(); e != 0)
-        lanzar_error("\nError: no se pudieron escribir los resultados (%s); se han borrado '%s' y '%s'.\n",
-                     motivo_error(e).c_str(), lista_.nombre.c_str(), detalle_.nombre.c_str());
-    auto fallar = [this](const std::string& nombre, int e) {
-        lanzar_error("\nError: no se pudieron guardar los resultados como '%s': %s; se han borrado '%s' y '%s'.\n",
-                     nombre.c_str(),
-                     e == EEXIST ? "ese nombre se ha ocupado durante el calculo" : motivo_error(e).c_str(),
-                     lista_.nombre.c_str(), detalle_.nombre.c_str());
-    };
-    if (const int e = publicar(detalle_.temporal, detalle_.nombre); e != 0) fallar(detalle_.nombre, e);
-    // The detail report stands under its name now: until the list joins it, an early end
-    // removes it there.
-    cambiar_borrado(detalle_.lugar, detalle_.nombre.c_str());
-    detalle_.temporal.clear();
-    if (const int e = publicar(lista_.temporal, lista_.nombre); e != 0) {
-        unlink(detalle_.nombre.c_str());
-        fallar(lista_.nombre, e);
+        fallar("no se pudieron escribir los resultados (" + motivo_error(e) + "); " + abandonar());
+    int e = 0;
+    std::size_t fallido = 0;
+    {
+        PasoSinSenales paso;
+        // Every other file first, the first of the set last.
+        std::vector<std::size_t> publicados;
+        for (std::size_t n = 1; n <= archivos_.size() && e == 0; ++n) {
+            const std::size_t k = n % archivos_.size();
+            Archivo& a = *archivos_[k];
+            e = publicar(a.temporal, a.nombre, &forma_);
+            if (e != 0) {
+                fallido = k;
+                break;
+            }
+            cambiar_borrado(a.lugar, nullptr);
+            a.lugar = -1;
+            a.actual = nullptr;
+            publicados.push_back(k);
+        }
+        // Never part of the set: what was published goes again, in the same step.
+        if (e != 0)
+            for (std::size_t k : publicados) unlink(archivos_[k]->nombre.c_str());
     }
-    cambiar_borrado(lista_.lugar, nullptr);
-    cambiar_borrado(detalle_.lugar, nullptr);
-    lista_.lugar = detalle_.lugar = -1;
-    lista_.temporal.clear();
+    if (e != 0) {
+        const std::string motivo = e == EEXIST    ? "ese nombre se ha ocupado durante el calculo"
+                                   : e == ENOTSUP ? "el sistema de archivos ya no admite renombrar sin reemplazar "
+                                                    "ni crear enlaces"
+                                                  : motivo_error(e);
+        fallar("no se pudieron guardar los resultados como '" + archivos_[fallido]->nombre + "': " + motivo + "; " +
+               abandonar());
+    }
     creados_ = false;
 }
 
-ArchivosResultado::~ArchivosResultado() {
-    descartar(&lista_);
-    descartar(&detalle_);
-}
+ArchivosResultado::~ArchivosResultado() { abandonar(); }

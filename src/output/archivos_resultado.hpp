@@ -1,16 +1,48 @@
-// The two result files of a run, owned by one object that publishes both only when the run completed.
+// The result files of a run, owned by one object that publishes them all only when the run completed.
 #pragma once
 
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
-// Owns the distance list "<base>.txt" and the detail report "<base>_detalle.txt" from their
-// creation on. Both are written under temporary names in their own folders
-// (".<name>.incompleto.XXXXXX") and appear under their own names only when confirmar() is
-// called after a complete run, so no partial result ever stands under a result name, and no
-// earlier file is ever replaced. Every other way out (a refused write, an exception, the end
-// of the scope, a signal, an exit from a library) removes the temporary files.
+#include "output/archivos_resultado_publicacion.hpp"
+
+// The result files of base `base`: the distance list "<base>.txt" first, then the detail
+// report. A run that writes more results appends their names to these.
+std::vector<std::string> nombres_de_resultados(const std::string& base);
+
+// What ArchivosResultado::crear came to.
+struct Creacion {
+    enum class Estado {
+        creados,               // every file is open under its unfinished name
+        tomado,                // `archivo` exists in some form (file, link, folder, FIFO)
+        no_se_puede_crear,     // `archivo` cannot be created, for `numero_error`
+        no_se_puede_publicar,  // its folder can neither rename without replacing nor link
+    };
+    Estado estado = Estado::creados;
+    std::string archivo;
+    int numero_error = 0;
+    // Unfinished files of runs on this machine that were killed outright, found in the
+    // folder on the way: those removed and those that could not be.
+    std::vector<std::string> huerfanos_borrados, huerfanos_que_quedan;
+
+    explicit operator bool() const { return estado == Estado::creados; }
+};
+
+// The message of an outcome other than creados, without framing: "'x.txt' ya existe; ...".
+std::string explicar(const Creacion& creacion);
+
+// A notice of the unfinished files of ended runs met on the way, or "" when there were none.
+std::string explicar_huerfanos(const Creacion& creacion);
+
+// Owns the result files of one base from their creation on. Each is written under an
+// unfinished name in its own folder (".<name>.incompleto.<owner>.XXXXXX", where the owner
+// names the machine, the process and its start), and all appear under their own names only
+// when confirmar() is called after a complete run, so no partial result ever stands under a
+// result name, and no earlier file is ever replaced. Every other way out (a refused write, an
+// exception, the end of the scope, a signal, an exit from a library) removes the unfinished
+// files; what SIGKILL leaves, the next run in that folder removes.
 class ArchivosResultado {
 public:
     ArchivosResultado() = default;
@@ -18,43 +50,50 @@ public:
     ArchivosResultado(const ArchivosResultado&) = delete;
     ArchivosResultado& operator=(const ArchivosResultado&) = delete;
 
-    // Creates both files for a base name; false (with a message) when the name is taken or
-    // a file cannot be created. A base whose distance list or detail report exists in any
-    // form (file, link, folder, FIFO) is taken: nothing of it is ever touched. Outside the
-    // dialogue no new name is asked for, and a taken name is left to the caller to report.
-    bool crear(const std::string& base, bool en_dialogo = true);
+    // Creates the files `nombres` (the first is the one published last: its presence says
+    // that the whole set is complete), or none of them. A name that exists in any form is
+    // taken, and nothing of it is ever touched. Before anything is written, it makes sure
+    // that the folder can publish them. Never prints nor asks.
+    Creacion crear(const std::vector<std::string>& nombres);
+    Creacion crear(const std::string& base) { return crear(nombres_de_resultados(base)); }
 
-    // Why crear failed last: EEXIST when the name is taken (tomado() says which file), else
-    // the system's reason.
-    int error() const { return error_; }
-    const std::string& tomado() const { return tomado_; }
+    std::size_t cuantos() const { return archivos_.size(); }
+    std::FILE* archivo(std::size_t k) const { return archivos_[k]->archivo; }
+    const std::string& nombre(std::size_t k) const { return archivos_[k]->nombre; }
+    std::FILE* lista() const { return archivo(0); }
+    std::FILE* detalle() const { return archivo(1); }
+    const std::string& nombre_lista() const { return nombre(0); }
+    const std::string& nombre_detalle() const { return nombre(1); }
 
-    std::FILE* lista() const { return lista_.archivo; }
-    std::FILE* detalle() const { return detalle_.archivo; }
-    const std::string& nombre_lista() const { return lista_.nombre; }
-    const std::string& nombre_detalle() const { return detalle_.nombre; }
-
-    // Closes both files, which writes out what is still buffered: a full disk may show only
+    // Closes every file, which writes out what is still buffered: a full disk may show only
     // here. Returns 0, or the reason (errno) of the first failure.
     int cerrar();
 
-    // The run is complete: closes both files and gives them their names, the detail report
-    // first and the distance list last, without replacing anything that appeared under those
-    // names meanwhile. When that cannot be done, throws ErrorFatal and nothing is kept.
+    // The run will not complete: removes the unfinished files now and says, without framing,
+    // what came of it ("se han borrado ..." or where the files that could not be removed stay).
+    std::string abandonar();
+
+    // The run is complete: closes the files and gives them their names, the first of
+    // `nombres` last, as one step for every signal, without replacing anything that appeared
+    // under those names meanwhile. When that cannot be done, throws ErrorFatal, nothing is
+    // kept under a result name, and the message says what became of the unfinished files.
     void confirmar();
 
 private:
     struct Archivo {
-        std::string nombre, temporal;
+        std::string nombre;
+        std::string creando;  // the name it is created under, until its folder proved able to publish
+        std::string temporal;
+        const std::string* actual = nullptr;  // the name it stands under now, or null
         std::FILE* archivo = nullptr;
         std::unique_ptr<char[]> buffer;
         int lugar = -1;  // its place among the files that an early end removes
     };
-    Archivo lista_, detalle_;
+    // Held by pointer: the names are noted for the signal handler and must not move.
+    std::vector<std::unique_ptr<Archivo>> archivos_;
+    Publicacion forma_ = Publicacion::renombrar;
     bool creados_ = false;
-    int error_ = 0;
-    std::string tomado_;
 
-    bool abrir(Archivo* a);
-    void descartar(Archivo* a);
+    int abrir(Archivo* a, const std::string& dueno);
+    int descartar(Archivo* a, std::string* queda);
 };

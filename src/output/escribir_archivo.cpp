@@ -76,9 +76,17 @@ bool entregar_bloque(void* contexto, const BloquePares& b) {
 // A failed write or close leaves no result that could pass for a complete one: the files'
 // owner removes both on the way out.
 [[noreturn]] void abandonar(Resultados* r) {
-    lanzar_error("\nError: no se pudieron escribir los resultados (%s); se han borrado '%s' y '%s'.\n",
-                 motivo_error(r->error_escritura).c_str(), r->archivos.nombre_lista().c_str(),
-                 r->archivos.nombre_detalle().c_str());
+    const std::string motivo = motivo_error(r->error_escritura);
+    lanzar_error("\nError: no se pudieron escribir los resultados (%s); %s.\n", motivo.c_str(),
+                 r->archivos.abandonar().c_str());
+}
+
+// The unfinished files of ended runs that creating the files met, on standard error.
+void avisar_huerfanos(const Creacion& c) {
+    const std::string aviso = explicar_huerfanos(c);
+    if (aviso.empty()) return;
+    std::fflush(stdout);
+    std::fputs(aviso.c_str(), stderr);
 }
 
 // Every pair into the created files, then both closed; a failure removes them and ends the run.
@@ -105,7 +113,15 @@ void preguntar_y_escribir(CalculoPares calcular, const Seguimiento* seguimiento)
     r.L = leidas;
     r.seguimiento = seguimiento;
     std::fputs("Fichero de escritura de la matriz de distancias (sin extension): ", stdout);
-    while (!r.archivos.crear(preguntar_palabra("el nombre de los archivos de resultados"))) {
+    for (;;) {
+        const Creacion c = r.archivos.crear(preguntar_palabra("el nombre de los archivos de resultados"));
+        avisar_huerfanos(c);
+        if (c) break;
+        std::fflush(stdout);
+        std::fprintf(stderr, "\nError: %s.\n", explicar(c).c_str());
+        std::fputs(c.estado == Creacion::Estado::tomado ? "\nEl archivo ya existe. Especifique otro: "
+                                                        : "\nEspecifique otro: ",
+                   stdout);
     }
     escribir_pares(calcular, &r);
 }
@@ -114,13 +130,14 @@ void escribir_con_nombre(CalculoPares calcular, const std::string& base, const S
     Resultados r;
     r.L = leidas;
     r.seguimiento = seguimiento;
-    if (!r.archivos.crear(base, false)) {
-        if (r.archivos.error() == EEXIST)
-            lanzar_error("anillos: el archivo '%s' ya existe; elija otro nombre de resultados (no se "
-                         "sobrescribe ninguno).\n",
-                         r.archivos.tomado().c_str());
-        lanzar_error("No se ha escrito ningun resultado.\n");
-    }
+    const Creacion c = r.archivos.crear(base);
+    avisar_huerfanos(c);
+    if (c.estado == Creacion::Estado::tomado)
+        lanzar_error(
+            "anillos: el archivo '%s' ya existe; elija otro nombre de resultados (no se "
+            "sobrescribe ninguno).\n",
+            c.archivo.c_str());
+    if (!c) lanzar_error("\nError: %s.\nNo se ha escrito ningun resultado.\n", explicar(c).c_str());
     escribir_pares(calcular, &r);
 }
 

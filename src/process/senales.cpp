@@ -4,6 +4,7 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -16,6 +17,13 @@ namespace {
 // Read by the handler on whichever thread the signal lands: lock-free atomics only.
 std::atomic<const char*> pendientes[lugares_de_borrado];
 static_assert(std::atomic<const char*>::is_always_lock_free);
+
+// Who has the notes: nobody, a step of PasoSinSenales (on thread `publicador`), or the end
+// of the process (a handler or the exit), which keeps them to the last.
+enum Fase : int { libre, en_paso, terminando };
+std::atomic<int> fase{libre};
+std::atomic<pthread_t> publicador{};
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<pthread_t>::is_always_lock_free);
 
 struct Vigilada {
     int senal;
@@ -38,43 +46,80 @@ const Vigilada vigiladas[] = {
 };
 
 struct sigaction anteriores[NSIG];
+sigset_t vigiladas_ahora;  // the signals given to al_recibir, for the steps to hold back
 
-// Removes every noted file; true when one was there to remove.
-bool borrar_pendientes() {
-    bool borrado = false;
+void escribir(const char* texto) {
+    ssize_t escrito = write(STDERR_FILENO, texto, std::strlen(texto));
+    (void)escrito;
+}
+
+// Takes the notes for the end of the process: waits for a step on another thread to end,
+// and gives up (false) when another end has them already.
+bool tomar_notas() {
+    for (;;) {
+        int esperada = libre;
+        if (fase.compare_exchange_strong(esperada, terminando)) return true;
+        if (esperada == terminando) return false;
+        // A step on this very thread cannot be waited for; its notes are taken as they stand.
+        if (pthread_equal(publicador.load(), pthread_self())) return true;
+        const timespec pausa{0, 1000000};
+        nanosleep(&pausa, nullptr);
+    }
+}
+
+// What the removal of the noted files came to.
+struct Borrado {
+    bool alguno = false;  // a file was removed
+    bool quedan = false;  // a file could not be removed
+};
+
+// Removes every noted file; those that stay are named after `antes`, each in quotes.
+Borrado borrar_pendientes(const char* antes) {
+    Borrado b;
     for (std::atomic<const char*>& pendiente : pendientes) {
         const char* nombre = pendiente.exchange(nullptr);
-        if (nombre != nullptr && unlink(nombre) == 0) borrado = true;
+        if (nombre == nullptr) continue;
+        if (unlink(nombre) == 0) {
+            b.alguno = true;
+        } else if (errno != ENOENT) {
+            escribir(b.quedan ? "', '" : antes);
+            escribir(nombre);
+            b.quedan = true;
+        }
     }
-    return borrado;
+    return b;
 }
 
 // The message, put together without the formatted output of the library.
-void avisar(int senal, bool borrado) {
-    char mensaje[192];
-    std::size_t n = 0;
-    auto poner = [&](const char* texto) {
-        for (; *texto != '\0' && n < sizeof mensaje; ++texto) mensaje[n++] = *texto;
-    };
-    poner("\nEjecucion interrumpida por la senal ");
+void avisar(int senal) {
+    escribir("\nEjecucion interrumpida por la senal ");
     char cifras[12];
+    char texto[12];
     int c = 0;
     for (int v = senal; c == 0 || v > 0; v /= 10) cifras[c++] = static_cast<char>('0' + v % 10);
-    while (c > 0 && n < sizeof mensaje) mensaje[n++] = cifras[--c];
+    int n = 0;
+    while (c > 0) texto[n++] = cifras[--c];
+    texto[n] = '\0';
+    escribir(texto);
     for (const Vigilada& v : vigiladas)
         if (v.senal == senal) {
-            poner(" (");
-            poner(v.nombre);
-            poner(")");
+            escribir(" (");
+            escribir(v.nombre);
+            escribir(")");
         }
-    poner(borrado ? ": se han borrado los resultados sin terminar.\n" : ".\n");
-    ssize_t escrito = write(STDERR_FILENO, mensaje, n);
-    (void)escrito;
+    const Borrado b = borrar_pendientes(": no se han podido borrar los resultados sin terminar '");
+    if (b.quedan)
+        escribir(b.alguno ? "'; los demas se han borrado.\n" : "'.\n");
+    else
+        escribir(b.alguno ? ": se han borrado los resultados sin terminar.\n" : ".\n");
 }
 
 extern "C" void al_recibir(int senal, siginfo_t* info, void*) {
     const int errno_guardado = errno;
-    avisar(senal, borrar_pendientes());
+    // A second end waits for the first to end the process.
+    if (!tomar_notas())
+        for (;;) pause();
+    avisar(senal);
     sigaction(senal, &anteriores[senal], nullptr);
     // A fault of the program returns to the faulting instruction, which now meets the
     // handler that was there before (the default, or a sanitizer's report).
@@ -91,12 +136,17 @@ extern "C" void al_recibir(int senal, siginfo_t* info, void*) {
 }
 
 extern "C" void al_salir() {
-    if (!borrar_pendientes()) return;
-    static const char mensaje[] =
-        "\nError: la ejecucion termino antes de completar los resultados; se han borrado los archivos sin "
-        "terminar.\n";
-    ssize_t escrito = write(STDERR_FILENO, mensaje, sizeof mensaje - 1);
-    (void)escrito;
+    if (!tomar_notas()) return;
+    const Borrado b = borrar_pendientes(
+        "\nError: la ejecucion termino antes de completar los resultados; no se han podido borrar los archivos sin "
+        "terminar '");
+    if (b.quedan)
+        escribir("'.\n");
+    else if (b.alguno)
+        escribir(
+            "\nError: la ejecucion termino antes de completar los resultados; se han borrado los archivos sin "
+            "terminar.\n");
+    fase.store(libre);
 }
 
 void vigilar(int senal) {
@@ -108,7 +158,7 @@ void vigilar(int senal) {
     nueva.sa_sigaction = al_recibir;
     sigfillset(&nueva.sa_mask);
     nueva.sa_flags = SA_SIGINFO | SA_ONSTACK;
-    sigaction(senal, &nueva, nullptr);
+    if (sigaction(senal, &nueva, nullptr) == 0) sigaddset(&vigiladas_ahora, senal);
 }
 
 }  // namespace
@@ -117,6 +167,7 @@ void vigilar_senales() {
     static bool vigilando = false;
     if (vigilando) return;
     vigilando = true;
+    sigemptyset(&vigiladas_ahora);
     std::atexit(al_salir);
     for (const Vigilada& v : vigiladas) vigilar(v.senal);
     for (int senal = SIGRTMIN; senal <= SIGRTMAX; ++senal) vigilar(senal);
@@ -136,4 +187,20 @@ int anotar_borrado(const char* nombre) {
 
 void cambiar_borrado(int lugar, const char* nombre) {
     if (lugar >= 0 && lugar < lugares_de_borrado) pendientes[lugar].store(nombre);
+}
+
+PasoSinSenales::PasoSinSenales() {
+    pthread_sigmask(SIG_BLOCK, &vigiladas_ahora, &anterior_);
+    publicador.store(pthread_self());
+    int esperada = libre;
+    // The process is ending by a signal on another thread: it will not wait for the step.
+    if (!fase.compare_exchange_strong(esperada, en_paso))
+        for (;;) pause();
+}
+
+PasoSinSenales::~PasoSinSenales() {
+    fase.store(libre);
+    publicador.store(pthread_t{});
+    // A signal held back meanwhile is handled here, with the notes as the step left them.
+    pthread_sigmask(SIG_SETMASK, &anterior_, nullptr);
 }

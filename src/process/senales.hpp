@@ -2,11 +2,14 @@
 // the unfinished files noted here are removed on the way out.
 #pragma once
 
+#include <signal.h>
+
 // Installs, once, a handler for every signal whose default action ends the process and that
 // was not inherited as ignored (under nohup a hangup stays ignored). The handler removes the
-// files noted below, says so on standard error and ends the process by the same signal, so
-// that the caller's status still tells which one; a fault of the program itself (SIGSEGV,
-// SIGBUS, SIGILL, SIGFPE) goes on to the handler that was there before.
+// files noted below, says on standard error what it removed and what it could not (and
+// where that stays), and ends the process by the same signal, so that the caller's status
+// still tells which one; a fault of the program itself (SIGSEGV, SIGBUS, SIGILL, SIGFPE)
+// goes on to the handler that was there before.
 // SIGPIPE is ignored: when the console goes away (its output piped into a reader that has
 // quit), writing to it fails and is ignored, and the run completes and keeps its results.
 // An exit from inside a library (the OpenMP runtime when it cannot create its threads)
@@ -15,6 +18,21 @@ void vigilar_senales();
 
 // The files that an early end removes, at most `lugares_de_borrado` at once. A noted name
 // must stay valid and unchanged until its place is given another name or nullptr.
-constexpr int lugares_de_borrado = 4;
+constexpr int lugares_de_borrado = 16;
 int anotar_borrado(const char* nombre);               // the place taken, or -1 when none is free
 void cambiar_borrado(int lugar, const char* nombre);  // nullptr frees the place
+
+// While one lives, the watched signals wait, on every thread: a handler that the signal
+// would start elsewhere waits until the step has ended, so that the files renamed in the
+// step and their notes above change as one (never half of them). Its scope must be short,
+// must not wait for other threads, and must not be entered twice at once.
+class PasoSinSenales {
+public:
+    PasoSinSenales();
+    ~PasoSinSenales();
+    PasoSinSenales(const PasoSinSenales&) = delete;
+    PasoSinSenales& operator=(const PasoSinSenales&) = delete;
+
+private:
+    sigset_t anterior_;  // the thread's signal mask before the step
+};

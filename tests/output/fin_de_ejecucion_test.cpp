@@ -197,9 +197,10 @@ TEST(EndOfRun, NothingEarlierIsReplacedAndNothingPartialIsLeft) {
     }
 }
 
-// SIGKILL cannot be caught: the unfinished files may stay, under names that say so, and
-// nothing stands under a result name.
-TEST(EndOfRun, KilledOutrightLeavesNothingUnderAResultName) {
+// SIGKILL cannot be caught: the unfinished files stay, under names that say so and name
+// their owner, and nothing stands under a result name. The next run in that folder finds
+// that their owner has ended, removes them and says so.
+TEST(EndOfRun, KilledOutrightLeavesNothingUnderAResultNameAndTheNextRunRemovesItsFiles) {
     CarpetaTemporal carpeta;
     carpeta.escribir("datos.txt", conjunto_aleatorio(anillos_largos, 12));
     const Ejecucion r =
@@ -212,6 +213,16 @@ TEST(EndOfRun, KilledOutrightLeavesNothingUnderAResultName) {
     std::sort(quedan.begin(), quedan.end());
     EXPECT_EQ(quedan[0].rfind(".res.txt.incompleto.", 0), 0u) << quedan[0];
     EXPECT_EQ(quedan[1].rfind(".res_detalle.txt.incompleto.", 0), 0u) << quedan[1];
+
+    carpeta.escribir("dos.txt", registro_anillo("A", Cambio::ninguno) + registro_anillo("B", Cambio::espejo));
+    const Ejecucion siguiente = ejecutar_anillos(carpeta.ruta(), "6\n2\n6\n1 2 3 4 5 6\ndos.txt\notra\n\n");
+    EXPECT_EQ(siguiente.estado, 0) << siguiente.errores;
+    EXPECT_TRUE(sin_terminar(carpeta).empty());
+    for (const std::string& q : quedan) EXPECT_NE(siguiente.errores.find(q), std::string::npos) << siguiente.errores;
+    EXPECT_NE(siguiente.errores.find("se han borrado archivos sin terminar de ejecuciones anteriores"),
+              std::string::npos)
+        << siguiente.errores;
+    completos(carpeta, "otra", 2, "the next run");
 }
 
 }  // namespace
