@@ -5,19 +5,21 @@
 //  - an expression of one operation on floats is the float operation itself: rounding to
 //    64 bits and then to float gives the correctly rounded float (64 >= 2*24 + 2), and a
 //    doubling is exact; so are comparisons and moves of floats. These run on eight lanes.
-//  - the step shorter than t1, x +- t1, is exact in double (t1 > 2^-21 |x|), so its
-//    rounding through double is the float sum too.
+//  - the step shorter than t1, x +- t1, is exact in double (t1 > 2^-21 |x|, see
+//    tolerancia_minima_brent), so its rounding through double is the float sum too.
 //  - the other expressions run in double, four lanes at a time. A product of two floats is
-//    exact there. A difference of two floats in [2^-26, 8] is exact (their exponents lie
-//    at most 29 apart), so with every abscissa and value of the search in that range the
-//    differences of the parabola are exact, the errors of its products are known exactly
-//    (fma), and an exact result is the scalar one, on a rounding boundary too.
-//  - a result that is not exact is decided: the double carries an error below 2^-51 of the
-//    magnitudes that entered it, the extended result far less, so when every value within
-//    2^-47 of those magnitudes rounds to the same float (same bits, sign of zero included)
-//    that float is the scalar one, and a comparison with a gap wider than that goes the
-//    same way. One rounding of an exact value to double, then to float, differs from the
-//    extended path only when the double falls on a float midpoint.
+//    exact there. A difference of two floats in the exact range [exacto_desde,
+//    exacto_hasta] is exact, so with every abscissa and value of the search in that range
+//    the differences of the parabola are exact, the errors of its products are known
+//    exactly (fma), and an exact result is the scalar one, on a rounding boundary too.
+//  - a result that is not exact is decided when every value within radio_relativo_brent
+//    of the magnitudes that entered it rounds to the same float (same bits, sign of zero
+//    included), and a comparison when its gap is wider than that. One rounding of an exact
+//    value to double, then to float, differs from the extended path only when the double
+//    falls on a float midpoint.
+// The margins and their derivations are in margenes_carriles.hpp. The head of an iteration
+// runs as the scalar step does, in steps (the stopping test, the parabola, its acceptance,
+// the golden section, the step), each with the mask of the lanes it cannot vouch for.
 // A lane left undecided, or with a search outside those ranges where it matters, is
 // reported as paso_dudoso with its state untouched past the value taken in, and the caller
 // runs the scalar step on it.
@@ -30,16 +32,12 @@
 
 #include "superposition/aviso_brent.hpp"
 #include "superposition/brent_carriles.hpp"
+#include "superposition/margenes_carriles.hpp"
 
 namespace {
 
 using F = __m256;   // eight floats
 using D = __m256d;  // four doubles: one half of F
-
-constexpr double razon_aurea = 0.381966;  // as in brent_reanudable.cpp
-constexpr double piso = 1e-10;
-constexpr double radio_relativo = 0x1p-47;
-constexpr float exacto_desde = 0x1p-26f, exacto_hasta = 8.0f;
 
 // Eight float lanes.
 F uno_f(float x) { return _mm256_set1_ps(x); }
@@ -48,6 +46,7 @@ F neg(F a) { return _mm256_xor_ps(a, uno_f(-0.0f)); }
 F y(F a, F b) { return _mm256_and_ps(a, b); }
 F o(F a, F b) { return _mm256_or_ps(a, b); }
 F y_no(F a, F no_b) { return _mm256_andnot_ps(no_b, a); }
+F todos() { return _mm256_castsi256_ps(_mm256_set1_epi32(-1)); }
 F elegir(F mascara, F si, F no) { return _mm256_blendv_ps(no, si, mascara); }
 // Ordered comparisons: false with a NaN, as the scalar tests are.
 F mayor_igual(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_GE_OQ); }
@@ -84,9 +83,9 @@ D suma_no_exacta(D s, D a, D b) {  // a + b rounded to s lost something
     const D error = _mm256_add_pd(_mm256_sub_pd(a, _mm256_sub_pd(s, bb)), _mm256_sub_pd(b, bb));
     return _mm256_cmp_pd(error, _mm256_setzero_pd(), _CMP_NEQ_UQ);
 }
-// Lanes where some value within radio_relativo * magnitud of v rounds to another float.
+// Lanes where some value within radio_relativo_brent * magnitud of v rounds to another float.
 D indeciso(D v, D magnitud) {
-    const D r = _mm256_mul_pd(magnitud, uno(radio_relativo));
+    const D r = _mm256_mul_pd(magnitud, uno(radio_relativo_brent));
     const __m128i bajo = _mm_castps_si128(_mm256_cvtpd_ps(_mm256_sub_pd(v, r)));
     const __m128i alto = _mm_castps_si128(_mm256_cvtpd_ps(_mm256_add_pd(v, r)));
     const __m128i distintos = _mm_xor_si128(_mm_cmpeq_epi32(bajo, alto), _mm_set1_epi32(-1));
@@ -94,13 +93,13 @@ D indeciso(D v, D magnitud) {
 }
 // Lanes where a and b (inexact, of about that magnitude) could compare either way.
 D ajustado(D a, D b) {
-    const D radio = _mm256_mul_pd(_mm256_add_pd(absoluto(a), absoluto(b)), uno(radio_relativo));
+    const D radio = _mm256_mul_pd(_mm256_add_pd(absoluto(a), absoluto(b)), uno(radio_relativo_brent));
     return _mm256_cmp_pd(absoluto(_mm256_sub_pd(a, b)), radio, _CMP_NGT_UQ);
 }
 // Lanes where the double v lies exactly on a float midpoint (v in float's normal range).
 D en_medio(D v) {
-    const __m256i bajos = _mm256_and_si256(_mm256_castpd_si256(v), _mm256_set1_epi64x(0x1FFFFFFF));
-    return _mm256_castsi256_pd(_mm256_cmpeq_epi64(bajos, _mm256_set1_epi64x(1 << 28)));
+    const __m256i bajos = _mm256_and_si256(_mm256_castpd_si256(v), _mm256_set1_epi64x(mascara_caidos));
+    return _mm256_castsi256_pd(_mm256_cmpeq_epi64(bajos, _mm256_set1_epi64x(medio_float)));
 }
 
 struct Estado {
@@ -132,7 +131,7 @@ void guardar(float* f, std::size_t k, const Estado& s) {
 // points kept (as actualizar in brent_reanudable.cpp).
 void tomar_valor(Estado* s, F fu, F primero) {
     const F mejor = y_no(mayor_igual(s->fx, fu), primero);
-    const F peor = y_no(y_no(_mm256_castsi256_ps(_mm256_set1_epi32(-1)), mayor_igual(s->fx, fu)), primero);
+    const F peor = y_no(y_no(todos(), mayor_igual(s->fx, fu)), primero);
     // The trial point is the new best: the old best closes the interval on its side.
     // Otherwise the trial point closes it, and may become the second or third point.
     const F derecha = mayor_igual(s->u, s->x), izquierda = mayor(s->x, s->u);
@@ -156,59 +155,77 @@ void tomar_valor(Estado* s, F fu, F primero) {
     *s = n;
 }
 
-// The head of an iteration, as plantear_brent: sets e, d and u in the lanes that go on.
-// Returns the lanes that stop (converged) in *para and those left undecided in *dudoso;
-// an undecided lane keeps its e, d and u.
-void plantear(Estado* s, float tol_f, F* para, F* dudoso) {
-    const F x = s->x, a = s->a, b = s->b;
+// The stopping test, with the midpoint and the tolerances as the scalar step rounds them.
+struct Parada {
+    F m, t1, t2;
+    F fin;       // the search has converged
+    F duda_fin;  // the test itself could go either way
+    F duda;      // m or t1 could be another float (matters only when the search goes on)
+};
+
+Parada prueba_de_parada(const Estado& s, float tol_f) {
+    const F x = s.x, a = s.a, b = s.b;
     const F suma_ab = _mm256_add_ps(a, b);
-    const F m = _mm256_mul_ps(uno_f(0.5f), suma_ab);  // exact unless below float's normal range
-    F duda = _mm256_cmp_ps(absoluto(suma_ab), uno_f(0x1p-124f), _CMP_LT_OQ);
-
-    // Whether the differences of the parabola and of its tests are exact in double.
-    const F abscisas_exactas =
-        en_rango(menor_magnitud(menor_magnitud(menor_magnitud(x, s->w), menor_magnitud(s->v, a)), b),
-                 mayor_magnitud(mayor_magnitud(mayor_magnitud(x, s->w), mayor_magnitud(s->v, a)), b));
-    const F valores_exactos = en_rango(menor_magnitud(s->fx, menor_magnitud(s->fw, s->fv)),
-                                       mayor_magnitud(s->fx, mayor_magnitud(s->fw, s->fv)));
-    const F exactas = y(abscisas_exactas, valores_exactos);
-
-    D t1_h[2], duda_t1_h[2], fin_h[2], duda_fin_h[2], r_h[2], q0_h[2], duda_h[2];
+    Parada r;
+    r.m = _mm256_mul_ps(uno_f(0.5f), suma_ab);  // exact unless below float's normal range
+    r.duda = _mm256_cmp_ps(absoluto(suma_ab), uno_f(umbral_suma_extremos), _CMP_LT_OQ);
+    D t1_h[2], duda_t1_h[2], fin_h[2], duda_fin_h[2];
     for (int h = 0; h < 2; ++h) {
-        const D xh = mitad(x, h), ah = mitad(a, h), bh = mitad(b, h), mh = mitad(m, h);
+        const D xh = mitad(x, h), ah = mitad(a, h), bh = mitad(b, h), mh = mitad(r.m, h);
         // t1 = tol |x| + 1e-10, the product exact.
-        const D suma_t1 = _mm256_add_pd(_mm256_mul_pd(uno(static_cast<double>(tol_f)), absoluto(xh)), uno(piso));
+        const D suma_t1 = _mm256_add_pd(_mm256_mul_pd(uno(static_cast<double>(tol_f)), absoluto(xh)), uno(piso_brent));
         t1_h[h] = suma_t1;
         duda_t1_h[h] = en_medio(suma_t1);
         const D t1 = _mm256_cvtps_pd(_mm256_cvtpd_ps(suma_t1));
         const D t2 = _mm256_add_pd(t1, t1);
-        // Stopping test: t2 - (b - a)/2 >= |x - m|.
+        // t2 - (b - a)/2 >= |x - m|.
         const D izquierda = _mm256_sub_pd(t2, _mm256_mul_pd(uno(0.5), _mm256_sub_pd(bh, ah)));
         const D derecha = absoluto(_mm256_sub_pd(xh, mh));
         fin_h[h] = _mm256_cmp_pd(izquierda, derecha, _CMP_GE_OQ);
         const D magnitudes = _mm256_add_pd(_mm256_add_pd(t2, _mm256_add_pd(absoluto(ah), absoluto(bh))),
                                            _mm256_add_pd(absoluto(xh), absoluto(mh)));
         duda_fin_h[h] = _mm256_cmp_pd(absoluto(_mm256_sub_pd(izquierda, derecha)),
-                                      _mm256_mul_pd(magnitudes, uno(radio_relativo)), _CMP_NGT_UQ);
-        // r = (x - w)(fx - fv) and q = (x - v)(fx - fw), the differences exact.
-        const D fxh = mitad(s->fx, h);
-        const D xw = _mm256_sub_pd(xh, mitad(s->w, h)), xv = _mm256_sub_pd(xh, mitad(s->v, h));
-        const D fxv = _mm256_sub_pd(fxh, mitad(s->fv, h)), fxw = _mm256_sub_pd(fxh, mitad(s->fw, h));
+                                      _mm256_mul_pd(magnitudes, uno(radio_relativo_brent)), _CMP_NGT_UQ);
+    }
+    r.t1 = a_float(t1_h);
+    r.t2 = _mm256_add_ps(r.t1, r.t1);
+    r.duda = o(r.duda, mascara(duda_t1_h));
+    r.fin = mascara(fin_h);
+    r.duda_fin = mascara(duda_fin_h);
+    return r;
+}
+
+// The parabola through (x, fx), (w, fw), (v, fv): its vertex lies at x + p/q, q >= 0.
+struct Parabola {
+    F p, q;
+    F duda;  // p or q could be another float, or a difference is not exact (matters only when tried)
+};
+
+Parabola parabola(const Estado& s) {
+    const F x = s.x;
+    // Whether the differences of the parabola and of its tests are exact in double.
+    const F abscisas_exactas =
+        en_rango(menor_magnitud(menor_magnitud(menor_magnitud(x, s.w), menor_magnitud(s.v, s.a)), s.b),
+                 mayor_magnitud(mayor_magnitud(mayor_magnitud(x, s.w), mayor_magnitud(s.v, s.a)), s.b));
+    const F valores_exactos =
+        en_rango(menor_magnitud(s.fx, menor_magnitud(s.fw, s.fv)), mayor_magnitud(s.fx, mayor_magnitud(s.fw, s.fv)));
+    // r = (x - w)(fx - fv) and q = (x - v)(fx - fw), the differences exact.
+    D r_h[2], q0_h[2], duda_h[2];
+    for (int h = 0; h < 2; ++h) {
+        const D xh = mitad(x, h), fxh = mitad(s.fx, h);
+        const D xw = _mm256_sub_pd(xh, mitad(s.w, h)), xv = _mm256_sub_pd(xh, mitad(s.v, h));
+        const D fxv = _mm256_sub_pd(fxh, mitad(s.fv, h)), fxw = _mm256_sub_pd(fxh, mitad(s.fw, h));
         r_h[h] = _mm256_mul_pd(xw, fxv);
         q0_h[h] = _mm256_mul_pd(xv, fxw);
         duda_h[h] = _mm256_and_pd(no_exacto(r_h[h], xw, fxv), indeciso(r_h[h], r_h[h]));
         duda_h[h] = _mm256_or_pd(duda_h[h], _mm256_and_pd(no_exacto(q0_h[h], xv, fxw), indeciso(q0_h[h], q0_h[h])));
     }
-    const F t1 = a_float(t1_h), t2 = _mm256_add_ps(t1, t1);
-    duda = o(duda, mascara(duda_t1_h));
-    const F fin = mascara(fin_h), duda_fin = mascara(duda_fin_h);
     const F r = a_float(r_h), q0 = a_float(q0_h);
-
     // p = (x - v) q - (x - w) r.
     D p_h[2];
     for (int h = 0; h < 2; ++h) {
         const D xh = mitad(x, h), qh = mitad(q0, h), rh = mitad(r, h);
-        const D xw = _mm256_sub_pd(xh, mitad(s->w, h)), xv = _mm256_sub_pd(xh, mitad(s->v, h));
+        const D xw = _mm256_sub_pd(xh, mitad(s.w, h)), xv = _mm256_sub_pd(xh, mitad(s.v, h));
         const D pa = _mm256_mul_pd(xv, qh), menos_pb = _mm256_mul_pd(_mm256_sub_pd(_mm256_setzero_pd(), xw), rh);
         p_h[h] = _mm256_add_pd(pa, menos_pb);
         const D no_exacta = _mm256_or_pd(
@@ -217,70 +234,107 @@ void plantear(Estado* s, float tol_f, F* para, F* dudoso) {
         duda_h[h] = _mm256_or_pd(
             duda_h[h], _mm256_and_pd(no_exacta, indeciso(p_h[h], _mm256_add_pd(absoluto(pa), absoluto(menos_pb)))));
     }
-    F p = a_float(p_h);
+    Parabola pq;
+    pq.p = a_float(p_h);
     // q = 2 (q - r): one rounding, then a doubling, exact unless below float's normal range.
     const F q_menos_r = _mm256_sub_ps(q0, r);
-    duda = o(duda, y_no(_mm256_cmp_ps(absoluto(q_menos_r), uno_f(0x1p-125f), _CMP_LT_OQ), igual(q0, r)));
-    F q = _mm256_add_ps(q_menos_r, q_menos_r);
-    p = elegir(mayor(q, _mm256_setzero_ps()), neg(p), p);
-    q = absoluto(q);
+    const F diminuta =
+        y_no(_mm256_cmp_ps(absoluto(q_menos_r), uno_f(umbral_diferencia_parabola), _CMP_LT_OQ), igual(q0, r));
+    pq.q = _mm256_add_ps(q_menos_r, q_menos_r);
+    pq.p = elegir(mayor(pq.q, _mm256_setzero_ps()), neg(pq.p), pq.p);
+    pq.q = absoluto(pq.q);
+    pq.duda = o(o(mascara(duda_h), diminuta), y_no(todos(), y(abscisas_exactas, valores_exactos)));
+    return pq;
+}
 
+// Whether the parabola is tried and accepted, and its step.
+struct Aceptacion {
+    F intenta;  // the step before last is longer than t1: the parabola is tried
+    F acepta;   // tried, and its step is short enough and falls inside (a, b)
+    F d;        // the parabola's step, kept off the ends (read where accepted)
+    F duda;     // a test could go either way, or the step's end is outside the exact range
+};
+
+Aceptacion aceptacion(const Estado& s, const Parada& t, const Parabola& pq) {
+    const F x = s.x, p = pq.p, q = pq.q;
     // Rejected when the step is not less than half the step before last (an exact product
     // in double), or when the vertex falls outside (a, b).
-    D lejos_h[2], fuera_h[2];
+    D lejos_h[2], fuera_h[2], duda_h[2];
     for (int h = 0; h < 2; ++h) {
         const D ph = mitad(p, h), qh = mitad(q, h), xh = mitad(x, h);
-        lejos_h[h] = _mm256_cmp_pd(absoluto(ph), absoluto(_mm256_mul_pd(_mm256_mul_pd(uno(0.5), qh), mitad(s->e, h))),
+        lejos_h[h] = _mm256_cmp_pd(absoluto(ph), absoluto(_mm256_mul_pd(_mm256_mul_pd(uno(0.5), qh), mitad(s.e, h))),
                                    _CMP_GE_OQ);
-        const D ax = _mm256_sub_pd(mitad(a, h), xh), bx = _mm256_sub_pd(mitad(b, h), xh);
+        const D ax = _mm256_sub_pd(mitad(s.a, h), xh), bx = _mm256_sub_pd(mitad(s.b, h), xh);
         const D qa = _mm256_mul_pd(qh, ax), qb = _mm256_mul_pd(qh, bx);
         fuera_h[h] = _mm256_or_pd(_mm256_cmp_pd(qa, ph, _CMP_GE_OQ), _mm256_cmp_pd(ph, qb, _CMP_GE_OQ));
         const D duda_a = _mm256_and_pd(no_exacto(qa, qh, ax), ajustado(qa, ph));
         const D duda_b = _mm256_and_pd(no_exacto(qb, qh, bx), ajustado(ph, qb));
-        duda_h[h] = _mm256_or_pd(duda_h[h], _mm256_or_pd(duda_a, duda_b));
+        duda_h[h] = _mm256_or_pd(duda_a, duda_b);
     }
-    const F parabola = mayor(absoluto(s->e), t1);
-    const F acepta = y_no(parabola, o(mascara(lejos_h), mascara(fuera_h)));
-    duda = o(duda, y(parabola, o(mascara(duda_h), y_no(_mm256_castsi256_ps(_mm256_set1_epi32(-1)), exactas))));
-
+    Aceptacion r;
+    r.intenta = mayor(absoluto(s.e), t.t1);
+    r.acepta = y_no(r.intenta, o(mascara(lejos_h), mascara(fuera_h)));
     // The parabola's step; never within t2 of an end (u - a and b - u exact in double).
-    F d_parabola = _mm256_div_ps(p, q);
+    const F d_parabola = _mm256_div_ps(p, q);
     const F u_parabola = _mm256_add_ps(x, d_parabola);
     D borde_h[2];
     for (int h = 0; h < 2; ++h) {
-        const D uh = mitad(u_parabola, h), t2h = mitad(t2, h);
-        borde_h[h] = _mm256_or_pd(_mm256_cmp_pd(t2h, _mm256_sub_pd(uh, mitad(a, h)), _CMP_GT_OQ),
-                                  _mm256_cmp_pd(t2h, _mm256_sub_pd(mitad(b, h), uh), _CMP_GT_OQ));
+        const D uh = mitad(u_parabola, h), t2h = mitad(t.t2, h);
+        borde_h[h] = _mm256_or_pd(_mm256_cmp_pd(t2h, _mm256_sub_pd(uh, mitad(s.a, h)), _CMP_GT_OQ),
+                                  _mm256_cmp_pd(t2h, _mm256_sub_pd(mitad(s.b, h), uh), _CMP_GT_OQ));
     }
     const F u_exacta = en_rango(absoluto(u_parabola), absoluto(u_parabola));
-    duda = o(duda, y_no(acepta, u_exacta));
-    const F t1_hacia_m = elegir(mayor_igual(m, x), t1, neg(t1));
-    d_parabola = elegir(mascara(borde_h), t1_hacia_m, d_parabola);
+    const F t1_hacia_m = elegir(mayor_igual(t.m, x), t.t1, neg(t.t1));
+    r.d = elegir(mascara(borde_h), t1_hacia_m, d_parabola);
+    r.duda = o(y(r.intenta, mascara(duda_h)), y_no(r.acepta, u_exacta));
+    return r;
+}
 
-    // Golden section into the larger part of the interval, as seen from the midpoint.
-    const F e_aurea = _mm256_sub_ps(elegir(mayor_igual(x, m), a, b), x);
-    D d_aurea_h[2], medio_h[2];
+// Golden section into the larger part of the interval, as seen from the midpoint.
+struct Aurea {
+    F e, d;
+    F duda;  // d could be another float (matters only when the parabola is not accepted)
+};
+
+Aurea seccion_aurea(const Estado& s, F m) {
+    Aurea r;
+    r.e = _mm256_sub_ps(elegir(mayor_igual(s.x, m), s.a, s.b), s.x);
+    D d_h[2], medio_h[2];
     for (int h = 0; h < 2; ++h) {
-        d_aurea_h[h] = _mm256_mul_pd(uno(razon_aurea), mitad(e_aurea, h));
-        medio_h[h] = en_medio(d_aurea_h[h]);
+        d_h[h] = _mm256_mul_pd(uno(razon_aurea), mitad(r.e, h));
+        medio_h[h] = en_medio(d_h[h]);  // it holds for a product in float's normal range
     }
-    const F d_aurea = a_float(d_aurea_h);
-    // (en_medio holds for a product in float's normal range.)
-    const F diminuta = _mm256_cmp_ps(absoluto(e_aurea), uno_f(0x1p-100f), _CMP_LT_OQ);
-    duda = o(duda, y_no(o(mascara(medio_h), diminuta), acepta));
+    r.d = a_float(d_h);
+    r.duda = o(mascara(medio_h), _mm256_cmp_ps(absoluto(r.e), uno_f(umbral_paso_aureo), _CMP_LT_OQ));
+    return r;
+}
 
-    // A parabola tried sets e to d; the golden section then sets it again.
-    const F e = elegir(acepta, s->d, e_aurea);
-    const F d = elegir(acepta, d_parabola, d_aurea);
-    // A step shorter than t1 is stretched to t1.
+// The next trial point: a step shorter than t1 is stretched to t1. It needs no mask of its
+// own: every operation is one float operation, or x +- t1, exact in double.
+F siguiente_abscisa(F x, F d, F t1) {
     const F largo = mayor_igual(absoluto(d), t1);
-    const F paso = elegir(largo, d, elegir(mayor_igual(d, _mm256_setzero_ps()), t1, neg(t1)));
-    const F u = _mm256_add_ps(x, paso);
+    const F avance = elegir(largo, d, elegir(mayor_igual(d, _mm256_setzero_ps()), t1, neg(t1)));
+    return _mm256_add_ps(x, avance);
+}
+
+// The head of an iteration, as plantear_brent: sets e, d and u in the lanes that go on.
+// Returns the lanes that stop (converged) in *para and those left undecided in *dudoso;
+// an undecided lane keeps its e, d and u.
+void plantear(Estado* s, float tol_f, F* para, F* dudoso) {
+    const Parada t = prueba_de_parada(*s, tol_f);
+    const Parabola pq = parabola(*s);
+    const Aceptacion ac = aceptacion(*s, t, pq);
+    const Aurea au = seccion_aurea(*s, t.m);
+    // A parabola tried sets e to d; the golden section then sets it again.
+    const F e = elegir(ac.acepta, s->d, au.e);
+    const F d = elegir(ac.acepta, ac.d, au.d);
+    const F u = siguiente_abscisa(s->x, d, t.t1);
+    const F duda = o(o(t.duda, y(ac.intenta, pq.duda)), o(ac.duda, y_no(au.duda, ac.acepta)));
 
     // The stopping test decides first: a lane that stops needs nothing else.
-    *para = y_no(fin, duda_fin);
-    *dudoso = o(duda_fin, y_no(duda, fin));
-    const F sigue = y_no(y_no(_mm256_castsi256_ps(_mm256_set1_epi32(-1)), fin), *dudoso);
+    *para = y_no(t.fin, t.duda_fin);
+    *dudoso = o(t.duda_fin, y_no(duda, t.fin));
+    const F sigue = y_no(y_no(todos(), t.fin), *dudoso);
     s->e = elegir(sigue, e, s->e);
     s->d = elegir(sigue, d, s->d);
     s->u = elegir(sigue, u, s->u);

@@ -8,11 +8,6 @@
 
 namespace {
 
-// Both held as the nearest double values, then widened exactly: the printed digits
-// depend on these being double constants, not long double ones.
-constexpr double razon_aurea = 0.381966;  // (3 - sqrt 5) / 2 to six decimals
-constexpr double piso = 1e-10;            // absolute floor of the tolerance
-
 // Every expression is evaluated from these widened operands and rounded to float
 // only where it is stored; tests compare the unrounded sides.
 inline extendido L(float valor) { return static_cast<extendido>(valor); }
@@ -21,7 +16,7 @@ inline extendido L(float valor) { return static_cast<extendido>(valor); }
 
 bool plantear_brent(BusquedaBrent* s) {
     const float m = 0.5L * (L(s->a) + L(s->b));
-    const float t1 = L(s->tol) * std::fabs(L(s->x)) + static_cast<extendido>(piso);
+    const float t1 = L(s->tol) * std::fabs(L(s->x)) + static_cast<extendido>(piso_brent);
     const float t2 = L(t1) + L(t1);
 
     if (L(t2) - 0.5L * (L(s->b) - L(s->a)) >= std::fabs(L(s->x) - L(m))) return false;

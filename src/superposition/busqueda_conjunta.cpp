@@ -21,6 +21,7 @@ constexpr float abajo = -0.0001f;
 constexpr float inicio = 2.4f;
 constexpr float arriba = 6.2833f;
 constexpr float tolerancia = 1e-6f;
+static_assert(tolerancia >= tolerancia_minima_brent, "the Brent lanes' short step is exact only down to it");
 
 constexpr int ancho_maximo = 8;  // columns are padded to a multiple of it (the Brent lanes' width)
 

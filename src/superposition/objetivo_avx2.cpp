@@ -35,24 +35,22 @@ struct V {
     static D a_float(D v) { return _mm256_cvtps_pd(_mm256_cvtpd_ps(v)); }
     static void guardar(float* p, D v) { _mm_storeu_ps(p, _mm256_cvtpd_ps(v)); }
 
-    // The 29 low bits of a double are those that rounding to float drops; the midpoint has
-    // them at 2^28. The low 32-bit half of each lane keeps the least of
-    // (bits - (2^28 - 32)) as an unsigned number: 64 or less means within 32 ulps.
-    // A lane of `exento` all ones leaves the least as it is.
+    // The dropped bits of a double (margenes_carriles.hpp). The low 32-bit half of each lane
+    // keeps the least of (bits - inicio_vigia) as an unsigned number: anchura_vigia or less
+    // means within the midpoint window. A lane of `exento` all ones leaves the least as it is.
     using Mascara = __m256i;
     static Vigia vigia_inicial() { return _mm256_set1_epi32(-1); }
-    static Vigia vigilar(Vigia vigia, D v) {
-        const __m256i bajos = _mm256_and_si256(_mm256_castpd_si256(v), _mm256_set1_epi64x(0x1FFFFFFF));
-        return _mm256_min_epu32(vigia, _mm256_sub_epi32(bajos, _mm256_set1_epi64x((1 << 28) - 32)));
+    static __m256i desde_inicio(D v) {
+        const __m256i bajos = _mm256_and_si256(_mm256_castpd_si256(v), _mm256_set1_epi64x(mascara_caidos));
+        return _mm256_sub_epi32(bajos, _mm256_set1_epi64x(inicio_vigia));
     }
+    static Vigia vigilar(Vigia vigia, D v) { return _mm256_min_epu32(vigia, desde_inicio(v)); }
     static Vigia vigilar(Vigia vigia, D v, Mascara exento) {
-        const __m256i bajos = _mm256_and_si256(_mm256_castpd_si256(v), _mm256_set1_epi64x(0x1FFFFFFF));
-        const __m256i w = _mm256_sub_epi32(bajos, _mm256_set1_epi64x((1 << 28) - 32));
-        return _mm256_min_epu32(vigia, _mm256_or_si256(w, exento));
+        return _mm256_min_epu32(vigia, _mm256_or_si256(desde_inicio(v), exento));
     }
-    // At most 26 significant bits: the 27 low bits of the significand are zero.
+    // At most cifras_cuadrado_exacto significant bits: the low bits past them are zero.
     static Mascara pocas_cifras(D d) {
-        const __m256i bajos = _mm256_and_si256(_mm256_castpd_si256(d), _mm256_set1_epi64x(0x7FFFFFF));
+        const __m256i bajos = _mm256_and_si256(_mm256_castpd_si256(d), _mm256_set1_epi64x(mascara_cuadrado_exacto));
         return _mm256_cmpeq_epi64(bajos, _mm256_setzero_si256());
     }
     // s = a + b, both not negative, held exactly: s less the larger is the smaller.
@@ -73,10 +71,10 @@ struct V {
             _mm256_or_pd(_mm256_cmp_pd(_mm256_and_pd(c, abs_mascara), minimo, _CMP_NGE_UQ),
                          _mm256_and_pd(_mm256_cmp_pd(_mm256_and_pd(s, abs_mascara), minimo, _CMP_LT_OQ),
                                        _mm256_cmp_pd(s, _mm256_setzero_pd(), _CMP_NEQ_UQ))),
-            _mm256_cmp_pd(menor_suma, _mm256_set1_pd(0x1p-120), _CMP_NGE_UQ));
+            _mm256_cmp_pd(menor_suma, _mm256_set1_pd(suma_minima_carriles), _CMP_NGE_UQ));
         const int mascara = _mm256_movemask_pd(fuera);
         for (int l = 0; l < ancho; ++l)
-            dudosos[l] = static_cast<unsigned char>(cerca[2 * l] <= 64 || ((mascara >> l) & 1) != 0);
+            dudosos[l] = static_cast<unsigned char>(cerca[2 * l] <= anchura_vigia || ((mascara >> l) & 1) != 0);
     }
 };
 

@@ -11,11 +11,13 @@
 // The scalar path rounds extended-precision results to float; the kernels compute them in
 // double, which is exact for the products and the square root and within a few units of
 // the last place of double for the sums, the quotient, the sine and the cosine (SLEEF,
-// 1 ulp). A float rounding decided from a double at least 32 double ulps away from the
-// nearest float midpoint is the one the scalar path makes.
+// 1 ulp). A float rounding decided from a double at least `ventana_medio_ulps` double ulps
+// away from the nearest float midpoint is the one the scalar path makes (margenes_carriles.hpp).
 //
 // n is a multiple of the lane width (4 for AVX2, 2 for SSE2), and columnas >= n.
 #pragma once
+
+#include "superposition/margenes_carriles.hpp"
 
 using ObjetivoCarriles = void (*)(const double* primero, const double* candidatos, int columnas,
                                   const float* angulos, float* valores, unsigned char* dudosos, int n, int atomos);
@@ -27,7 +29,5 @@ void objetivo_carriles_sse2(const double* primero, const double* candidatos, int
 void objetivo_carriles_avx2(const double* primero, const double* candidatos, int columnas, const float* angulos,
                             float* valores, unsigned char* dudosos, int n, int atomos);
 
-// The least magnitude of a nonzero coordinate, and the greatest, for which the kernels'
-// error bounds hold (a block outside it goes to the scalar path as a whole).
-constexpr double coordenada_minima = 0x1p-36;
-constexpr double coordenada_maxima = 0x1p36;
+// A block with a nonzero coordinate outside [coordenada_minima, coordenada_maxima]
+// (margenes_carriles.hpp) goes to the scalar path as a whole.

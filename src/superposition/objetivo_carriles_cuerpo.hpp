@@ -4,7 +4,7 @@
 // to float and back (`a_float`), and `vigilar`, which notes how close a double lies to a
 // float midpoint. Every float that the scalar path stores is formed here from a double
 // that carries at most a few double ulps of error against the scalar path's extended
-// value; `vigilar` marks the lane whenever that double lies within 32 ulps of a midpoint,
+// value; `vigilar` marks the lane whenever that double lies within `ventana_medio_ulps` of a midpoint,
 // unless the lanes of the mask it is given hold the scalar value exactly.
 // Included only inside an unnamed namespace, so each instruction set gets its own copy.
 #pragma once
@@ -49,7 +49,7 @@ void evaluar_grupos(const double* primero, const double* candidatos, std::size_t
             typename V::Vigia v = V::vigilar(V::vigilar(vigia[g], u0), u1);
 
             // The deviation of the atom: differences, squares and the per-atom sum. A
-            // difference with no more than 26 significant bits is the scalar one and its
+            // difference with no more than `cifras_cuadrado_exacto` significant bits is the scalar one and its
             // square is exact; a sum of such exact values that is exact in double is the
             // scalar one too. Those are rounded to float exactly as the scalar path rounds
             // them, even on a midpoint, so they are not watched: close rings give many.

@@ -33,21 +33,22 @@ struct V {
     static void guardar(float* p, D v) { _mm_storel_pi(reinterpret_cast<__m64*>(p), _mm_cvtpd_ps(v)); }
 
     // As for AVX2, but SSE2 has no unsigned minimum: each low 32-bit half is compared,
-    // unsigned, with 65 (through the sign flip) and the answers are or-ed together.
+    // unsigned, with anchura_vigia + 1 (through the sign flip) and the answers are or-ed together.
     using Mascara = __m128i;
     static Vigia vigia_inicial() { return _mm_setzero_si128(); }
     static __m128i cerca(D v) {
-        const __m128i bajos = _mm_and_si128(_mm_castpd_si128(v), _mm_set1_epi64x(0x1FFFFFFF));
-        const __m128i w = _mm_sub_epi32(bajos, _mm_set1_epi64x((1 << 28) - 32));
+        const __m128i bajos = _mm_and_si128(_mm_castpd_si128(v), _mm_set1_epi64x(mascara_caidos));
+        const __m128i w = _mm_sub_epi32(bajos, _mm_set1_epi64x(inicio_vigia));
         const __m128i signo = _mm_set1_epi32(static_cast<int>(0x80000000u));
-        return _mm_cmplt_epi32(_mm_xor_si128(w, signo), _mm_xor_si128(_mm_set1_epi32(65), signo));
+        const __m128i limite = _mm_set1_epi32(static_cast<int>(anchura_vigia + 1));
+        return _mm_cmplt_epi32(_mm_xor_si128(w, signo), _mm_xor_si128(limite, signo));
     }
     static Vigia vigilar(Vigia vigia, D v) { return _mm_or_si128(vigia, cerca(v)); }
     static Vigia vigilar(Vigia vigia, D v, Mascara exento) { return _mm_or_si128(vigia, _mm_andnot_si128(exento, cerca(v))); }
-    // At most 26 significant bits: the 27 low bits of the significand are zero (SSE2 compares
-    // 32-bit halves; the high half of the masked value is always zero).
+    // At most cifras_cuadrado_exacto significant bits: the low bits past them are zero (SSE2
+    // compares 32-bit halves; the high half of the masked value is always zero).
     static Mascara pocas_cifras(D d) {
-        const __m128i bajos = _mm_and_si128(_mm_castpd_si128(d), _mm_set1_epi64x(0x7FFFFFF));
+        const __m128i bajos = _mm_and_si128(_mm_castpd_si128(d), _mm_set1_epi64x(mascara_cuadrado_exacto));
         const __m128i cero = _mm_cmpeq_epi32(bajos, _mm_setzero_si128());
         return _mm_and_si128(cero, _mm_shuffle_epi32(cero, _MM_SHUFFLE(2, 3, 0, 1)));
     }
@@ -65,7 +66,7 @@ struct V {
         const D fuera = _mm_or_pd(
             _mm_or_pd(_mm_cmpnge_pd(_mm_and_pd(c, abs_mascara), minimo),
                       _mm_and_pd(_mm_cmplt_pd(_mm_and_pd(s, abs_mascara), minimo), _mm_cmpneq_pd(s, _mm_setzero_pd()))),
-            _mm_cmpnge_pd(menor_suma, _mm_set1_pd(0x1p-120)));
+            _mm_cmpnge_pd(menor_suma, _mm_set1_pd(suma_minima_carriles)));
         const int mascara = _mm_movemask_pd(fuera);
         for (int l = 0; l < ancho; ++l)
             dudosos[l] = static_cast<unsigned char>(cerca[2 * l] != 0 || ((mascara >> l) & 1) != 0);

@@ -38,14 +38,14 @@ float valor(const Objetivo& o, float x) {
     }
 }
 
-TEST(BrentCarriles, EveryLaneStepIsTheScalarStep) {
-    if (carriles_del_procesador() != Carriles::avx2) GTEST_SKIP() << "no AVX2 and FMA on this processor";
-    std::mt19937 azar(1515);
-    std::uniform_real_distribution<float> en_intervalo(-0.0001f, 6.2833f), fase(0.0f, 6.0f);
-    std::vector<Objetivo> objetivos;
-    for (int familia = 0; familia < 10; ++familia)
-        for (int n = 0; n < 13; ++n) objetivos.push_back({familia, en_intervalo(azar), fase(azar) + 1.0f});
+// Lane and scalar steps of one search per objective, side by side to the end; every lane
+// step must leave the scalar step's state, outcome and message. Returns how many steps the
+// lanes took, how many they left to the scalar step, and how many searches hit the limit.
+struct Recorrido {
+    long long pasos = 0, escalares = 0, limites = 0;
+};
 
+Recorrido recorrer(const std::vector<Objetivo>& objetivos) {
     std::vector<BusquedaBrent> escalar(objetivos.size());
     std::vector<int> vivas;
     for (std::size_t c = 0; c < objetivos.size(); ++c) {
@@ -57,7 +57,7 @@ TEST(BrentCarriles, EveryLaneStepIsTheScalarStep) {
         vivas.push_back(static_cast<int>(c));
     }
 
-    long long pasos = 0, escalares = 0, limites = 0;
+    Recorrido cuenta;
     while (!vivas.empty()) {
         const int n = static_cast<int>(vivas.size());
         const std::size_t paso = static_cast<std::size_t>((n + 7) / 8 * 8);
@@ -86,24 +86,107 @@ TEST(BrentCarriles, EveryLaneStepIsTheScalarStep) {
             unsigned char r = resultado[pp];
             if (r == paso_dudoso) {
                 r = plantear_brent(&l) ? paso_sigue : paso_termina;
-                ++escalares;
+                ++cuenta.escalares;
             }
-            ++pasos;
+            ++cuenta.pasos;
             const unsigned char esperado = sigue ? paso_sigue : (al_limite ? paso_limite : paso_termina);
             EXPECT_EQ(r, esperado) << "objective " << vivas[pp] << " iteration " << e.iteracion;
             EXPECT_EQ(std::memcmp(&l, &e, sizeof l), 0)
                 << "objective " << vivas[pp] << " (family " << objetivos[static_cast<std::size_t>(vivas[pp])].familia
                 << ") iteration " << e.iteracion << ": lanes x=" << l.x << " u=" << l.u << " d=" << l.d
                 << ", scalar x=" << e.x << " u=" << e.u << " d=" << e.d;
-            if (al_limite) ++limites;
+            if (al_limite) ++cuenta.limites;
             if (sigue) siguen.push_back(vivas[pp]);
         }
         avisos_diferidos = nullptr;
         EXPECT_EQ(avisos_carriles, avisos_escalar);
         vivas = siguen;
     }
-    EXPECT_GT(limites, 0) << "no search reached the iteration limit";
-    std::printf("[ figure   ] %lld of %lld lane steps left to the scalar step\n", escalares, pasos);
+    return cuenta;
+}
+
+std::vector<Objetivo> objetivos_al_azar(const std::vector<int>& familias, int por_familia, unsigned semilla) {
+    std::mt19937 azar(semilla);
+    std::uniform_real_distribution<float> en_intervalo(-0.0001f, 6.2833f), fase(0.0f, 6.0f);
+    std::vector<Objetivo> objetivos;
+    for (int familia : familias)
+        for (int n = 0; n < por_familia; ++n) objetivos.push_back({familia, en_intervalo(azar), fase(azar) + 1.0f});
+    return objetivos;
+}
+
+TEST(BrentCarriles, EveryLaneStepIsTheScalarStep) {
+    if (carriles_del_procesador() != Carriles::avx2) GTEST_SKIP() << "no AVX2 and FMA on this processor";
+    const Recorrido r = recorrer(objetivos_al_azar({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 13, 1515));
+    EXPECT_GT(r.limites, 0) << "no search reached the iteration limit";
+    std::printf("[ figure   ] %lld of %lld lane steps left to the scalar step\n", r.escalares, r.pasos);
+}
+
+// On objectives shaped like the angle search's (smooth, periodic, values near 1) the lanes
+// decide nearly every step themselves: a margin grown wide, or a range too narrow, would
+// send them to the scalar step and lose the lanes' speed without any wrong digit.
+TEST(BrentCarriles, MostStepsOfRingLikeSearchesAreDecidedInTheLanes) {
+    if (carriles_del_procesador() != Carriles::avx2) GTEST_SKIP() << "no AVX2 and FMA on this processor";
+    const Recorrido r = recorrer(objetivos_al_azar({6}, 64, 29));
+    std::printf("[ figure   ] ring-like: %lld of %lld lane steps left to the scalar step\n", r.escalares, r.pasos);
+    EXPECT_GT(r.pasos, 64 * 10);
+    EXPECT_LE(r.escalares * 20, r.pasos) << "more than one step in 20 left to the scalar step";
+}
+
+// A search whose parabola term r = (x - w)(fx - fv) rounds to one float in double and to
+// the next on the scalar path: the exact product lies within 2^-53 of a float midpoint, so
+// the double lands on the midpoint and rounds to even, while the 64-bit value keeps the
+// side it lies on. The lanes must leave this step to the scalar step (paso_dudoso), and
+// the step then taken must be the scalar one. Catches the Brent lane step's radius set to
+// 0 (or any radius below the double's error): the lanes would take the parabola with the
+// wrong r. Found by trying values: x in [4, 8), w in [2^-26, 2^-25), so that x - w is
+// exact with 52 bits, chosen to put the product next to a midpoint.
+TEST(BrentCarriles, AStepWhoseParabolaRoundsOtherwiseInDoubleIsLeftToTheScalarStep) {
+    if (carriles_del_procesador() != Carriles::avx2) GTEST_SKIP() << "no AVX2 and FMA on this processor";
+    using L = long double;
+    BusquedaBrent antes{};
+    bool hallado = false;
+    for (int i = 0; i < 64 && !hallado; ++i) {
+        const float fx = 1.0f, fv = 1.375f + std::ldexp(static_cast<float>(i), -20);
+        for (int j = 0; j < 4096 && !hallado; ++j) {
+            const L medio = -(2.25L + std::ldexp(static_cast<L>(2 * j + 1), -23));
+            const L xw_buscado = medio / (static_cast<L>(fx) - fv);
+            const float x = static_cast<float>(std::ceil(std::ldexp(xw_buscado + 0x1p-26L, 21)) * 0x1p-21L);
+            const float w = static_cast<float>(static_cast<L>(x) - xw_buscado);
+            if (!(w >= 0x1p-26f && w < 0x1p-25f)) continue;
+            const float r_doble = static_cast<float>((static_cast<double>(x) - w) * (static_cast<double>(fx) - fv));
+            const float r_extendido = static_cast<float>((static_cast<L>(x) - w) * (static_cast<L>(fx) - fv));
+            if (r_doble == r_extendido) continue;
+            // Best x, second w near 0, third v = x - 0.5; the last value, at u = b, is the worst.
+            antes.a = 0x1p-26f, antes.b = 8.0f;
+            antes.x = x, antes.w = w, antes.v = x - 0.5f;
+            antes.fx = fx, antes.fw = 2.0f, antes.fv = fv;
+            antes.e = 8.0f, antes.d = 1.75f;
+            antes.tol = 1e-6f;
+            antes.u = 8.0f;
+            antes.iteracion = 5;
+            // The scalar step takes the parabola (e becomes the old d).
+            BusquedaBrent prueba = antes;
+            hallado = continuar_brent(&prueba, 7.5f) && prueba.e == antes.d;
+        }
+    }
+    ASSERT_TRUE(hallado) << "no search found whose parabola rounds otherwise in double";
+
+    BusquedaBrent escalar = antes;
+    ASSERT_TRUE(continuar_brent(&escalar, 7.5f));
+    std::vector<float> filas(filas_brent * 8);
+    std::vector<std::int32_t> iteracion(8);
+    const ColumnasBrent columnas{filas.data(), 8, iteracion.data(), 1e-6f};
+    for (std::size_t p = 0; p < 8; ++p) guardar_columna_brent(columnas, p, antes);
+    const std::vector<float> valores(8, 7.5f);
+    std::vector<unsigned char> resultado(8);
+    pasos_brent_avx2(columnas, valores.data(), 1, resultado.data());
+    EXPECT_EQ(resultado[0], paso_dudoso);
+    BusquedaBrent carriles = columna_brent(columnas, 0);
+    if (resultado[0] == paso_dudoso) {
+        EXPECT_TRUE(plantear_brent(&carriles));
+    }
+    EXPECT_EQ(std::memcmp(&carriles, &escalar, sizeof carriles), 0)
+        << "lanes u=" << carriles.u << " d=" << carriles.d << ", scalar u=" << escalar.u << " d=" << escalar.d;
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // Lane kernels of the objective: every value they vouch for is d_gamma's, bit for bit.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -123,6 +125,73 @@ TEST_F(ObjetivoCarrilesTest, AValueThatDoubleRoundsTheOtherWayIsLeftToTheScalarP
         k.f(primero_d.data(), columnas.data(), 4, angulos.data(), valores.data(), dudosos.data(), k.ancho, 1);
         EXPECT_EQ(dudosos[0], 1) << k.nombre;
         EXPECT_EQ(valores[0], 1.0f + 0xDE0p-23f) << k.nombre << ": the double value, which is not the scalar one";
+    }
+}
+
+// How far the double v lies from the float midpoint of its binade, in units of its last
+// place: its 29 low bits (those that rounding to float drops) less 2^28.
+std::int64_t desde_el_medio(double v) {
+    return static_cast<std::int64_t>(std::bit_cast<std::uint64_t>(v) & ((std::uint64_t{1} << 29) - 1)) -
+           (std::int64_t{1} << 28);
+}
+
+// The inverse of an odd number modulo 2^29.
+std::uint64_t inverso_29(std::uint64_t impar) {
+    std::uint64_t inv = 1;
+    for (int i = 0; i < 5; ++i) inv *= 2 - impar * inv;  // Newton: each step doubles the bits right
+    return inv & ((std::uint64_t{1} << 29) - 1);
+}
+
+// One atom (x, y, 0) turned by gamma, whose first coordinate x_c + y s (x_c = x cos rounded,
+// s = sin rounded) is exactly `k` double units from a float midpoint, above it or below:
+// x_c is a float of [1, 2) and y s an exact product on the grid 2^-52, so the double sum is
+// exact. Found by trying angles: y = Y 2^e needs Y S = 2^28 + k (mod 2^29), S the odd part
+// of the sine, which has a root Y < 2^24 for about one angle in 32. Every other value of the
+// kernel falls at random, almost never within 32 units of a midpoint.
+struct CercaDelMedio {
+    float gamma, x, y;
+};
+
+CercaDelMedio cerca_del_medio(std::int64_t k) {
+    for (float gamma = 0.3f; gamma < 1.2f; gamma = std::nextafter(gamma + 0.0007f, 2.0f)) {
+        const double seno = std::sin(static_cast<double>(gamma)), coseno = std::cos(static_cast<double>(gamma));
+        if (std::llabs(desde_el_medio(seno)) < (1 << 20) || std::llabs(desde_el_medio(coseno)) < (1 << 20)) continue;
+        const float s = static_cast<float>(seno), c = static_cast<float>(coseno);
+        int exponente_s;
+        std::frexp(s, &exponente_s);
+        std::uint64_t S = static_cast<std::uint64_t>(std::ldexp(s, 24 - exponente_s));  // s = S 2^(exponente_s - 24)
+        int ceros = 0;
+        while (S % 2 == 0) S /= 2, ++ceros;
+        const std::uint64_t objetivo = static_cast<std::uint64_t>((std::int64_t{1} << 28) + k);
+        const std::uint64_t Y = objetivo * inverso_29(S) & ((std::uint64_t{1} << 29) - 1);
+        if (Y >= (1u << 24) || Y < (1u << 12)) continue;
+        // y s = Y S 2^-52: y = Y 2^(-52 - (exponente_s - 24 + ceros)).
+        const float y = static_cast<float>(std::ldexp(static_cast<double>(Y), -52 - (exponente_s - 24 + ceros)));
+        const float x = static_cast<float>(1.5 / static_cast<double>(c));
+        const float x_c = static_cast<float>(static_cast<double>(x) * static_cast<double>(c));
+        const double u0 = static_cast<double>(x_c) + static_cast<double>(y) * static_cast<double>(s);
+        if (desde_el_medio(u0) == k && u0 >= 1.0 && u0 < 2.0) return {gamma, x, y};
+    }
+    ADD_FAILURE() << "no angle puts the turned coordinate " << k << " units from a midpoint";
+    return {0.0f, 0.0f, 0.0f};
+}
+
+// The kernels' midpoint window is 32 double units on either side: a value 1, 31 or 32 units
+// from a float midpoint is left to the scalar path, one 33 units away is vouched for. Catches
+// the window shrunk (set to 0, say, on AVX2 or SSE2) or grown, in either kernel.
+TEST_F(ObjetivoCarrilesTest, MidpointWindowIs32UnitsOnEitherSideInBothKernels) {
+    preparar(1);
+    const std::vector<float> primero = {0.25f, 0.5f, 0.75f};
+    for (const std::int64_t k : {1, 31, 32, 33, -1, -31, -32, -33}) {
+        const CercaDelMedio caso = cerca_del_medio(k);
+        const std::vector<float> candidato = {caso.x, caso.y, 0.0f};
+        for (const Kernel& kernel : kernels_disponibles()) {
+            std::vector<std::vector<float>> candidatos(static_cast<std::size_t>(kernel.ancho), candidato);
+            std::vector<float> angulos(static_cast<std::size_t>(kernel.ancho), caso.gamma);
+            const int dudas = comparar(kernel, primero, candidatos, angulos);
+            EXPECT_EQ(dudas, std::llabs(k) <= 32 ? kernel.ancho : 0)
+                << kernel.nombre << ": a value " << k << " units from a float midpoint";
+        }
     }
 }
 
