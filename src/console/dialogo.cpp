@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "state/error_fatal.hpp"
+#include "state/mensajes.hpp"
 
 namespace {
 
@@ -54,19 +55,19 @@ std::string motivo_no_valido(Respuesta respuesta, int valor, int minimo, int max
     switch (respuesta) {
         case Respuesta::numero:
             if (valor >= minimo && valor <= maximo) return "";
-            std::snprintf(texto, sizeof texto, "%d no es valido aqui; el valor debe estar entre %d y %d", valor,
+            std::snprintf(texto, sizeof texto, "%d no es válido aquí; el valor debe estar entre %d y %d", valor,
                           minimo, maximo);
-            return texto;
+            return local(texto);
         case Respuesta::no_numero:
-            return "la respuesta no es un numero entero; escriba solo cifras";
+            return local("la respuesta no es un número entero; escriba solo cifras");
         case Respuesta::demasiado_grande:
-            std::snprintf(texto, sizeof texto, "el numero es demasiado grande; el valor debe estar entre %d y %d",
+            std::snprintf(texto, sizeof texto, "el número es demasiado grande; el valor debe estar entre %d y %d",
                           minimo, maximo);
-            return texto;
+            return local(texto);
         case Respuesta::fin_entrada:
             break;
     }
-    return "la entrada termino mientras se esperaba un numero";
+    return local("la entrada terminó mientras se esperaba un número");
 }
 
 int preguntar_entero(const char* pregunta, int minimo, int maximo) {
@@ -83,8 +84,11 @@ int preguntar_entero(const char* pregunta, int minimo, int maximo) {
         }
         const std::string motivo = motivo_no_valido(respuesta, valor, minimo, maximo);
         if (motivo.empty()) return valor;
-        if (respuesta == Respuesta::fin_entrada) lanzar_error("\nError: %s.\n", motivo.c_str());
-        std::fprintf(stderr, "\nError: %s.\n", motivo.c_str());
+        if (respuesta == Respuesta::fin_entrada) throw ErrorFatal(motivo);
+        // The answer's own line ended at the Enter; one empty line sets the message apart.
+        std::fflush(stdout);
+        std::fputs("\n", stderr);
+        decir_error(motivo);
         descartar_linea(stdin);
     }
 }
@@ -107,6 +111,6 @@ std::string preguntar_palabra(const char* que_se_esperaba) {
     std::fflush(stdout);
     std::string palabra;
     if (!leer_palabra(stdin, &palabra))
-        lanzar_error("\nError: la entrada termino mientras se esperaba %s.\n", que_se_esperaba);
+        lanzar_error("la entrada terminó mientras se esperaba %s", local(que_se_esperaba).c_str());
     return palabra;
 }

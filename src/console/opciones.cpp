@@ -1,12 +1,15 @@
 // The command line: --help, --version and a run without dialogue.
 #include "console/opciones.hpp"
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "anillos_version.hpp"
 #include "console/dialogo.hpp"
 #include "console/limites.hpp"
+#include "state/mensajes.hpp"
 
 namespace {
 
@@ -31,9 +34,27 @@ bool leer_numero(const char* opcion, const std::string& texto, int minimo, int m
     return false;
 }
 
-// "1-6", "1,3,5", "3,1,3" or "1-3,5": start positions in order, ranges ascending.
+// The options of a run: short name, long names (Spanish, then English), and whether a value follows.
+struct Nombre {
+    const char *corta, *larga, *inglesa;
+    bool con_valor;
+};
+constexpr Nombre nombres[] = {
+    {"-n", "--atomos", "--size", true},      {"-s", "--posiciones", "--positions", true},
+    {"-i", "--entrada", "--input", true},    {"-o", "--salida", "--output", true},
+    {"-m", "--max", "--max", true},          {"-t", "--hilos", "--threads", true},
+    {"-q", "--silencio", "--quiet", false},
+};
+enum : int { op_n, op_s, op_i, op_o, op_m, op_t, op_q, opciones_de_calculo };
+
+}  // namespace
+
 bool leer_posiciones(const std::string& texto, int N, std::vector<int>* S, std::string* error) {
     S->clear();
+    // Every part read and counted first: the positions are kept only when a run can hold them
+    // all (size_s is an int).
+    std::vector<std::pair<int, int>> rangos;
+    long long cuantas = 0;
     std::size_t p = 0;
     for (;;) {
         const std::size_t coma = texto.find(',', p);
@@ -48,24 +69,34 @@ bool leer_posiciones(const std::string& texto, int N, std::vector<int>* S, std::
                 !leer_numero("-s", parte.substr(guion + 1), minimo_posicion, N, &hasta, error))
                 return false;
             if (hasta < desde) {
-                *error = "-s '" + parte + "': el rango va hacia atras; escriba el menor primero";
+                *error = "-s '" + parte + "': " + local("el rango va hacia atrás; escriba el menor primero");
                 return false;
             }
         }
-        for (int s = desde; s <= hasta; ++s) S->push_back(s);
-        if (coma == std::string::npos) return true;
+        rangos.emplace_back(desde, hasta);
+        cuantas += static_cast<long long>(hasta) - desde + 1;
+        if (cuantas > INT_MAX) {
+            *error = "-s '" + texto + "': " + local("son más posiciones de las que caben en una ejecución");
+            return false;
+        }
+        if (coma == std::string::npos) break;
         p = coma + 1;
     }
+    S->reserve(static_cast<std::size_t>(cuantas));
+    // Up to and including `hasta` without ever stepping past it: `hasta` may be INT_MAX.
+    for (const auto& [desde, hasta] : rangos)
+        for (int s = desde;; ++s) {
+            S->push_back(s);
+            if (s == hasta) break;
+        }
+    return true;
 }
-
-}  // namespace
 
 Orden analizar_opciones(int argc, const char* const* argv, Opciones* o, std::string* error) {
     if (argc <= 1) return Orden::dialogo;
     *o = Opciones{};
-    std::string atomos, posiciones, capacidad;
-    bool hay[4] = {false, false, false, false};  // -n -s -i -o
-    bool hay_max = false;
+    std::string valores[opciones_de_calculo];
+    bool hay[opciones_de_calculo] = {};
     for (int k = 1; k < argc; ++k) {
         std::string arg = argv[k], valor;
         if (arg == "-h" || arg == "--help" || arg == "--ayuda") return Orden::ayuda;
@@ -84,83 +115,98 @@ Orden analizar_opciones(int argc, const char* const* argv, Opciones* o, std::str
             arg.resize(2);
             valor_pegado = true;
         }
-        struct Nombre {
-            const char *corta, *larga;
-        } const nombres[] = {
-            {"-n", "--atomos"}, {"-s", "--posiciones"}, {"-i", "--entrada"}, {"-o", "--salida"}, {"-m", "--max"}};
         int cual = -1;
-        for (int q = 0; q < 5; ++q)
-            if (arg == nombres[q].corta || arg == nombres[q].larga) cual = q;
+        for (int q = 0; q < opciones_de_calculo; ++q)
+            if (arg == nombres[q].corta || arg == nombres[q].larga || arg == nombres[q].inglesa) cual = q;
         if (cual < 0) {
-            *error = arg[0] == '-' ? "opcion desconocida '" + arg + "'" : "argumento inesperado '" + arg + "'";
+            *error = arg[0] == '-' && arg.size() > 1 ? local("opción desconocida '") + arg + "'"
+                                                     : "argumento inesperado '" + arg + "'";
             return Orden::error_uso;
         }
-        if (!valor_pegado) {
+        if (!nombres[cual].con_valor && valor_pegado) {
+            *error = local("la opción ") + arg + " no lleva valor";
+            return Orden::error_uso;
+        }
+        if (nombres[cual].con_valor && !valor_pegado) {
             if (k + 1 >= argc) {
-                *error = "a la opcion " + arg + " le falta su valor";
+                *error = local("a la opción ") + arg + " le falta su valor";
                 return Orden::error_uso;
             }
             valor = argv[++k];
         }
-        if (cual < 4 ? hay[cual] : hay_max) {
-            *error = "la opcion " + std::string(nombres[cual].corta) + " se ha dado dos veces";
+        if (hay[cual]) {
+            *error = local("la opción ") + nombres[cual].corta + " se ha dado dos veces";
             return Orden::error_uso;
         }
-        (cual < 4 ? hay[cual] : hay_max) = true;
-        switch (cual) {
-            case 0: atomos = valor; break;
-            case 1: posiciones = valor; break;
-            case 2: o->datos = valor; break;
-            case 3: o->base = valor; break;
-            default: capacidad = valor; break;
-        }
+        hay[cual] = true;
+        valores[cual] = valor;
     }
-    const char* const faltan[4] = {"-n (atomos por anillo)", "-s (posiciones iniciales)", "-i (fichero de datos)",
-                                   "-o (nombre de los resultados)"};
-    for (int q = 0; q < 4; ++q)
+    const char* const faltan[] = {"-s (posiciones iniciales)", "-i (archivo de datos)", "-o (nombre de los resultados)"};
+    for (int q = op_s; q <= op_o; ++q)
         if (!hay[q]) {
-            *error = std::string("falta la opcion ") + faltan[q];
+            *error = local("falta la opción ") + faltan[q - op_s];
             return Orden::error_uso;
         }
-    if (!leer_numero("-n", atomos, minimo_atomos, INT_MAX, &o->N, error)) return Orden::error_uso;
-    if (hay_max && !leer_numero("--max", capacidad, minimo_moleculas, INT_MAX, &o->max, error)) return Orden::error_uso;
-    if (!leer_posiciones(posiciones, o->N, &o->S, error)) return Orden::error_uso;
+    if (hay[op_n] && !leer_numero("-n", valores[op_n], minimo_atomos, INT_MAX, &o->N, error)) return Orden::error_uso;
+    if (hay[op_m] && !leer_numero("--max", valores[op_m], minimo_moleculas, INT_MAX, &o->max, error))
+        return Orden::error_uso;
+    if (hay[op_t] && !leer_numero("--hilos", valores[op_t], 1, INT_MAX, &o->hilos, error)) return Orden::error_uso;
+    o->silencio = hay[op_q];
+    o->posiciones = valores[op_s];
+    // Without N the positions are checked for their form now and against N once it is known.
+    if (!leer_posiciones(o->posiciones, o->N > 0 ? o->N : INT_MAX, &o->S, error)) return Orden::error_uso;
+    o->datos = valores[op_i];
+    o->base = valores[op_o];
     if (o->datos.empty() || o->base.empty()) {
-        *error = o->datos.empty() ? "-i: el nombre del fichero de datos esta vacio"
-                                  : "-o: el nombre de los resultados esta vacio";
+        *error = local(o->datos.empty() ? "-i: el nombre del archivo de datos está vacío"
+                                        : "-o: el nombre de los resultados está vacío");
         return Orden::error_uso;
     }
     return Orden::calculo;
 }
 
 std::string texto_ayuda() {
-    return "Uso: anillos\n"
-           "       anillos -n N -s POSICIONES [--max M] -i DATOS -o BASE\n"
-           "       anillos --help | --version\n"
-           "\n"
-           "Compara la forma de fragmentos anulares de moleculas: para cada par de anillos del\n"
-           "fichero de datos busca la superposicion de menor distancia y escribe la lista de\n"
-           "distancias BASE.txt y el informe detallado BASE_detalle.txt.\n"
-           "\n"
-           "Sin argumentos, pregunta los parametros en un dialogo. Con opciones, no pregunta nada:\n"
-           "  -n, --atomos N          numero de atomos de cada anillo (3 o mas)\n"
-           "  -s, --posiciones LISTA  posiciones iniciales s, entre 1 y N, en el orden dado:\n"
-           "                          una lista (1,3,5), un rango (1-6) o ambos (1-3,5)\n"
-           "  -m, --max M             maximo numero de moleculas (por defecto, las del fichero)\n"
-           "  -i, --entrada DATOS     fichero de datos de entrada\n"
-           "  -o, --salida BASE       nombre de los resultados, sin extension; no se\n"
-           "                          sobrescribe nunca un resultado existente\n"
-           "  -h, --help              muestra esta ayuda\n"
-           "  -V, --version           muestra la version\n"
-           "\n"
-           "Los valores pueden ir tambien pegados (--max=100, -n6). La salida estandar recibe un\n"
-           "resumen (moleculas, pares y los dos archivos); el progreso y los avisos van a la\n"
-           "salida de errores.\n"
-           "\n"
-           "Estado de salida: 0 si todo fue bien, 1 si fallan los datos o los archivos, 2 si la\n"
-           "linea de ordenes no es valida.\n"
-           "\n"
-           "Ejemplo: anillos -n 6 -s 1-6 -i anillos6.txt -o resultado\n";
+    const std::string p = programa();
+    return local(
+        "Uso: " + p + "\n"
+        "       " + p + " [-n N] -s POSICIONES [opciones] -i DATOS -o BASE\n"
+        "       " + p + " --help | --version\n"
+        "\n"
+        "Compara la forma de fragmentos anulares de moléculas: para cada par de anillos del\n"
+        "archivo de datos busca la superposición de menor distancia y escribe la lista de\n"
+        "distancias BASE.txt y el informe detallado BASE_detalle.txt.\n"
+        "\n"
+        "Sin argumentos, pregunta los parámetros en un diálogo. Con opciones, no pregunta nada:\n"
+        "  -n, --atomos, --size N       número de átomos de cada anillo (3 o más); sin -n, se\n"
+        "                               toma del primer registro del archivo de datos\n"
+        "  -s, --posiciones, --positions LISTA\n"
+        "                               posiciones iniciales s, entre 1 y N, en el orden dado:\n"
+        "                               una lista (1,3,5), un rango (1-6) o ambos (1-3,5)\n"
+        "  -m, --max M                  máximo número de moléculas (por defecto, las del archivo)\n"
+        "  -i, --entrada, --input DATOS archivo de datos de entrada; - es la entrada estándar\n"
+        "                               (entonces hace falta --max)\n"
+        "  -o, --salida, --output BASE  nombre de los resultados, sin extensión; nunca se\n"
+        "                               sobrescribe un resultado existente\n"
+        "  -t, --hilos, --threads T     hilos de cálculo (por defecto, OMP_NUM_THREADS o todos\n"
+        "                               los núcleos disponibles)\n"
+        "  -q, --silencio, --quiet      sin tamaños, progreso ni línea final en la salida de\n"
+        "                               errores; los avisos y los errores se muestran siempre\n"
+        "  -h, --help, --ayuda          muestra esta ayuda\n"
+        "  -V, --version                muestra la versión\n"
+        "\n"
+        "Los valores pueden ir también pegados (--max=100, -n6). La salida estándar recibe un\n"
+        "resumen (moléculas, pares y los dos archivos); el progreso, los avisos y los errores\n"
+        "van a la salida de errores.\n"
+        "\n"
+        "Nombres de los resultados: la lista es BASE.txt; el informe detallado es BASE.txt con\n"
+        "su primer \".txt\" y todo lo que le sigue cambiado por \"_detalle.txt\". Si BASE ya\n"
+        "contiene \".txt\", el informe no queda junto a la lista (-o a.txt/res escribe\n"
+        "a.txt/res.txt y a_detalle.txt); la ejecución lo avisa.\n"
+        "\n"
+        "Estado de salida: 0 si todo fue bien, 1 si fallan los datos o los archivos, 2 si la\n"
+        "línea de órdenes no es válida.\n"
+        "\n"
+        "Ejemplo: " + p + " -n 6 -s 1-6 -i anillos6.txt -o resultado\n");
 }
 
-std::string texto_version() { return std::string("anillos ") + ANILLOS_VERSION + "\n"; }
+std::string texto_version() { return std::string(programa()) + " " + ANILLOS_VERSION + "\n"; }

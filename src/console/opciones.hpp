@@ -15,17 +15,26 @@ enum class Orden {
 
 // The parameters of a run without dialogue, with the meaning of the dialogue's answers.
 struct Opciones {
-    int N = 0;
-    int max = 0;         // 0 when not given: room for just the rings of the data file
-    std::vector<int> S;  // start positions in the order given, duplicates kept
-    std::string datos;   // the data file
-    std::string base;    // the result files' base name, without extension
+    int N = 0;             // 0 when not given: taken from the first record of the data file
+    int max = 0;           // 0 when not given: room for just the rings of the data file
+    std::vector<int> S;    // start positions in the order given, duplicates kept
+    std::string posiciones;  // -s as written, to be checked again once N is known
+    std::string datos;     // the data file; "-" is standard input
+    std::string base;      // the result files' base name, without extension
+    int hilos = 0;         // threads of the pair engine; 0 leaves OpenMP's choice
+    bool silencio = false;  // no sizes, progress or closing line on standard error
 };
 
-// Reads argv. A run needs -n, -s, -i and -o; every number passes the dialogue's checks.
+// Reads argv. A run needs -s, -i and -o; every number passes the dialogue's checks, and the
+// start positions are checked against N when N is given. The reason of a refusal is in the
+// locale's character set (state/mensajes.hpp).
 Orden analizar_opciones(int argc, const char* const* argv, Opciones* opciones, std::string* error);
 
-// The text of --help, in Spanish.
+// "1-6", "1,3,5", "3,1,3" or "1-3,5" into `S`: start positions between 1 and N in the order
+// given, ranges ascending. False, with the reason in `error`, when the list is wrong.
+bool leer_posiciones(const std::string& texto, int N, std::vector<int>* S, std::string* error);
+
+// The text of --help, in Spanish, in the locale's character set.
 std::string texto_ayuda();
 
 // The text of --version: the name and the version of the build.

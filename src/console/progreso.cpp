@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "state/mensajes.hpp"
+
 namespace {
 
 constexpr std::chrono::milliseconds pausa{250};  // four redraws a second at most
@@ -28,13 +30,13 @@ std::string duracion_legible(double segundos) {
 std::string linea_progreso(std::int64_t hechos, std::int64_t total, double segundos) {
     const double fraccion = total > 0 ? static_cast<double>(hechos) / static_cast<double>(total) : 1.0;
     char texto[160];
-    int n = std::snprintf(texto, sizeof texto, "pares %lld de %lld (%.1f %%)", static_cast<long long>(hechos),
-                          static_cast<long long>(total), 100.0 * fraccion);
+    int n = std::snprintf(texto, sizeof texto, "pares %s de %s (%.1f %%)", cifras(hechos).c_str(),
+                          cifras(total).c_str(), 100.0 * fraccion);
     if (hechos > 0 && segundos > 0) {
         const double ritmo = static_cast<double>(hechos) / segundos;
         const std::string quedan = duracion_legible(static_cast<double>(total - hechos) / ritmo);
-        std::snprintf(texto + n, sizeof texto - static_cast<std::size_t>(n), ", %.0f pares/s, quedan %s", ritmo,
-                      quedan.c_str());
+        std::snprintf(texto + n, sizeof texto - static_cast<std::size_t>(n), ", %s pares/s, quedan %s",
+                      cifras(std::llround(ritmo)).c_str(), quedan.c_str());
     }
     return texto;
 }
@@ -45,9 +47,10 @@ bool progreso_comparte_terminal() {
            fstat(STDERR_FILENO, &errores) == 0 && salida.st_rdev == errores.st_rdev;
 }
 
-void empezar_progreso(Progreso* p, std::int64_t total) {
-    p->activo = isatty(STDERR_FILENO) != 0;
-    p->en_titulo = p->activo && progreso_comparte_terminal();
+Progreso::~Progreso() { terminar_progreso(this); }
+
+void empezar_progreso(Progreso* p, std::int64_t total, bool puntos) {
+    p->activo = isatty(STDERR_FILENO) != 0 && !(puntos && progreso_comparte_terminal());
     p->total = total;
     p->inicio = p->ultima = std::chrono::steady_clock::now();
     p->mostrado = false;
@@ -60,20 +63,15 @@ void avanzar_progreso(Progreso* p, std::int64_t hechos) {
     p->ultima = ahora;
     const double segundos = std::chrono::duration<double>(ahora - p->inicio).count();
     const std::string linea = linea_progreso(hechos, p->total, segundos);
-    if (p->en_titulo) {
-        // Save the title the first time (XTWINOPS), then set it (OSC 2).
-        std::fprintf(stderr, "%s\033]2;anillos: %s\007", p->mostrado ? "" : "\033[22;2t", linea.c_str());
-    } else {
-        // Back to the left margin and clear the rest of the line before redrawing it.
-        std::fprintf(stderr, "\r\033[K%s", linea.c_str());
-    }
+    // Back to the left margin and clear the rest of the line before redrawing it.
+    std::fprintf(stderr, "\r\033[K%s", linea.c_str());
     std::fflush(stderr);
     p->mostrado = true;
 }
 
 void terminar_progreso(Progreso* p) {
     if (!p->mostrado) return;
-    std::fputs(p->en_titulo ? "\033[23;2t" : "\r\033[K", stderr);
+    std::fputs("\r\033[K", stderr);
     std::fflush(stderr);
     p->mostrado = false;
 }

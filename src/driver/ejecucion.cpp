@@ -20,10 +20,14 @@
 #include "input/leer_archivo.hpp"
 #include "output/escribir_archivo.hpp"
 #include "output/informe.hpp"
+#include "state/error_fatal.hpp"
 #include "state/estado.hpp"
+#include "state/mensajes.hpp"
 #include "superposition/matrices.hpp"
 
-void ejecutar_dialogo(const Ejecucion& e) {
+namespace {
+
+void dialogo(const Ejecucion& e) {
     GuardaEstado guarda;
     if (e.consola) limpiar_pantalla();
     std::fputs(e.consola ? cabecera_para_consola(cabecera()).c_str() : cabecera().c_str(), stdout);
@@ -67,6 +71,20 @@ void ejecutar_dialogo(const Ejecucion& e) {
     std::getchar();
 }
 
+}  // namespace
+
+void ejecutar_dialogo(const Ejecucion& e) {
+    try {
+        dialogo(e);
+    } catch (...) {
+        // A prompt or the dots may have left standard output in mid-line: the message that
+        // ends the run stands apart, as the dialogue's other messages do.
+        std::fflush(stdout);
+        std::fputs("\n", stderr);
+        throw;
+    }
+}
+
 int ejecutar_linea(int argc, const char* const* argv, const Ejecucion& e) {
     Opciones opciones;
     std::string error;
@@ -74,8 +92,7 @@ int ejecutar_linea(int argc, const char* const* argv, const Ejecucion& e) {
         case Orden::ayuda: std::fputs(texto_ayuda().c_str(), stdout); return 0;
         case Orden::version: std::fputs(texto_version().c_str(), stdout); return 0;
         case Orden::error_uso:
-            std::fprintf(stderr, "anillos: %s (anillos --help explica las opciones).\n", error.c_str());
-            return 2;
+            throw ErrorFatal(error + " (" + programa() + local(" --help explica las opciones)"), 2);
         case Orden::calculo: ejecutar_sin_dialogo(opciones, e); return 0;
         case Orden::dialogo: ejecutar_dialogo(e); return 0;
     }

@@ -19,10 +19,7 @@ struct Ejecucion {
 void ejecutar_dialogo(const Ejecucion& ejecucion);
 
 // Reads the command line and runs what it asks for: help, the version, a run from the
-// options or, without arguments, the dialogue. Returns the exit status; a fatal condition
-// of a run is thrown (ErrorFatal) for the caller to report with status 1.
+// options or, without arguments, the dialogue. Returns the exit status of a run that went
+// well; a command line that cannot be understood (status 2) and a fatal condition of a run
+// (status 1) are thrown (ErrorFatal) for main to report (driver/fallos.hpp).
 int ejecutar_linea(int argc, const char* const* argv, const Ejecucion& ejecucion);
-
-// The message of a run that ran out of memory outside the working state's reservation.
-inline constexpr const char* mensaje_sin_memoria =
-    "\nError: no hay memoria suficiente para continuar; no se ha escrito ningun resultado.\n";

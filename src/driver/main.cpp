@@ -1,14 +1,13 @@
 // anillos: the whole run, from the banner to the last key press, or from the command line.
-#include <cstdio>
-#include <new>
+#include <exception>
 
 #include "driver/ejecucion.hpp"
+#include "driver/fallos.hpp"
 #include "engine/pares.hpp"
 #include "process/descriptores.hpp"
 #include "process/senales.hpp"
-#include "state/error_fatal.hpp"
 
-// Every fatal condition below ends here: its message on standard error, status 1.
+// Every fatal condition below ends here: its message on standard error, its status.
 int main(int argc, char** argv) {
     Ejecucion ejecucion;
     ejecucion.pares = calcular_pares;
@@ -18,13 +17,7 @@ int main(int argc, char** argv) {
         abrir_descriptores_estandar();
         vigilar_senales();
         return ejecutar_linea(argc, argv, ejecucion);
-    } catch (const ErrorFatal& error) {
-        std::fflush(stdout);
-        std::fputs(error.what(), stderr);
-        return 1;
-    } catch (const std::bad_alloc&) {
-        std::fflush(stdout);
-        std::fputs(mensaje_sin_memoria, stderr);
-        return 1;
+    } catch (...) {
+        return informar_fallo(std::current_exception());
     }
 }

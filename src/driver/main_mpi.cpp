@@ -6,16 +6,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <new>
+#include <string>
 
+#include "console/opciones.hpp"
 #include "driver/ejecucion.hpp"
+#include "driver/fallos.hpp"
+#include "engine/hilos.hpp"
 #include "engine/pares.hpp"
 #include "engine/pares_mpi.hpp"
 #include "engine/trabajo_mpi.hpp"
 #include "process/descriptores.hpp"
 #include "process/senales.hpp"
-#include "state/error_fatal.hpp"
 #include "state/estado.hpp"
+#include "state/mensajes.hpp"
 #include "superposition/matrices.hpp"
 
 namespace {
@@ -35,18 +38,24 @@ int ejecutar_rango_0(int argc, char** argv) {
     ejecucion.hilos = hilos_del_trabajo;
     ejecucion.consola = false;
     const int estado = ejecutar_linea(argc, argv, ejecucion);
-    // Help, the version or a wrong option: the other ranks are still waiting for the data.
+    // Help or the version: the other ranks are still waiting for the data.
     if (fase_mpi == FaseMpi::antes_de_los_datos) cancelar_datos_mpi();
     return estado;
 }
 
 // Any other rank: waits for the data, computes the blocks it is dealt. When rank 0 ends
 // before sending them, the job's status is rank 0's.
-void ejecutar_otro_rango() {
+void ejecutar_otro_rango(int argc, char** argv) {
     // The termination signals end these ranks at once. Rank 0 alone owns the result files,
     // and they carry their final names only once complete, so even the SIGKILL the runtime
     // then sends it leaves nothing under those names.
     GuardaEstado guarda;
+    // Every rank reads the same command line for its threads (--hilos); rank 0 alone says
+    // what is wrong with it.
+    Opciones opciones;
+    std::string error;
+    if (analizar_opciones(argc, argv, &opciones, &error) == Orden::calculo && opciones.hilos > 0)
+        fijar_hilos_pares(opciones.hilos);
     if (!recibir_datos_mpi(hilos_pares())) return;
     construir_matrices();
     trabajar_pares_mpi(leidas);
@@ -56,37 +65,36 @@ void ejecutar_otro_rango() {
 // are waiting for them and are told to end; while pairs are computed, ranks may be in the
 // middle of a message and only an abort ends them all; after the last pair they have all
 // finished and wait for MPI to close.
-[[noreturn]] void terminar_trabajo(const char* mensaje) {
+[[noreturn]] void terminar_trabajo(int estado) {
     std::fflush(stdout);
-    if (mensaje != nullptr) std::fputs(mensaje, stderr);
     std::fflush(stderr);
     if (rango_mpi() == 0 && fase_mpi == FaseMpi::antes_de_los_datos) {
         cancelar_datos_mpi();
         MPI_Finalize();
-        std::exit(1);
+        std::exit(estado);
     }
     if (rango_mpi() == 0 && fase_mpi == FaseMpi::despues_del_calculo) {
         MPI_Finalize();
-        std::exit(1);
+        std::exit(estado);
     }
-    MPI_Abort(MPI_COMM_WORLD, 1);
-    std::exit(1);
+    MPI_Abort(MPI_COMM_WORLD, estado);
+    std::exit(estado);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    fijar_programa("anillos-mpi");
     // Before anything is opened, MPI's own files and sockets included: a result must never
     // land on descriptor 0, 1 or 2.
     try {
         abrir_descriptores_estandar();
-    } catch (const ErrorFatal& error) {
-        std::fputs(error.what(), stderr);
-        return 1;
+    } catch (...) {
+        return informar_fallo(std::current_exception());
     }
     const char* motivo = nullptr;
     if (!iniciar_mpi(&argc, &argv, &motivo)) {
-        std::fputs(motivo, stderr);
+        decir_error(local(motivo));
         int iniciado = 0;
         MPI_Initialized(&iniciado);
         if (iniciado) MPI_Abort(MPI_COMM_WORLD, 1);
@@ -100,14 +108,9 @@ int main(int argc, char** argv) {
         if (rango_mpi() == 0)
             estado = ejecutar_rango_0(argc, argv);
         else
-            ejecutar_otro_rango();
-    } catch (const ErrorFatal& error) {
-        terminar_trabajo(error.what());
-    } catch (const std::bad_alloc&) {
-        terminar_trabajo(mensaje_sin_memoria);
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "\nError: fallo inesperado (%s).\n", error.what());
-        terminar_trabajo(nullptr);
+            ejecutar_otro_rango(argc, argv);
+    } catch (...) {
+        terminar_trabajo(informar_fallo(std::current_exception()));
     }
     MPI_Finalize();
     return estado;

@@ -1,31 +1,47 @@
-// A run from the command line: every parameter given, no question asked, a summary on
-// standard output.
+// A run from the command line: every parameter given or taken from the data file, no
+// question asked, a summary on standard output.
 #include "driver/sin_dialogo.hpp"
 
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "engine/hilos.hpp"
 #include "engine/pares.hpp"
 #include "input/leer_archivo.hpp"
+#include "input/primer_registro.hpp"
 #include "output/escribir_archivo.hpp"
 #include "output/informe.hpp"
-#include "output/motivo_error.hpp"
 #include "state/error_fatal.hpp"
 #include "state/estado.hpp"
+#include "state/mensajes.hpp"
 #include "superposition/matrices.hpp"
 
 namespace {
 
-// Why the data file cannot be read; the writer's reasons speak of writing.
-std::string motivo_lectura(int e) {
-    if (e == ENOENT) return "el archivo no existe";
-    if (e == EACCES || e == EPERM) return "no hay permiso para leerlo";
-    return motivo_error(e);
+// Closes the data file when the run ends before the reader has taken it over.
+struct Datos {
+    std::FILE* f = nullptr;
+    ~Datos() {
+        if (f != nullptr && f != stdin) std::fclose(f);
+    }
+};
+
+// The detail report's name follows from the list's: its first ".txt" and all after it
+// become "_detalle.txt". A base that holds ".txt" therefore puts the report elsewhere.
+std::string detalle_de(const std::string& base) {
+    const std::string lista = base + ".txt";
+    return lista.substr(0, lista.find(".txt")) + "_detalle.txt";
+}
+
+// A result name that is the data file itself, under this name or another.
+bool es_el_mismo(const std::string& nombre, const struct stat& datos) {
+    struct stat s {};
+    return stat(nombre.c_str(), &s) == 0 && s.st_dev == datos.st_dev && s.st_ino == datos.st_ino;
 }
 
 }  // namespace
@@ -38,44 +54,63 @@ int capacidad_para(std::size_t bytes, int N) {
 
 void ejecutar_sin_dialogo(const Opciones& o, const Ejecucion& e) {
     GuardaEstado guarda;
-    errno = 0;
-    std::FILE* const archivo = abrir_datos(o.datos);
-    if (archivo == nullptr)
-        lanzar_error("anillos: no se puede leer el fichero de datos '%s': %s.\n", o.datos.c_str(),
-                     motivo_lectura(errno != 0 ? errno : EIO).c_str());
+    if (o.hilos > 0) fijar_hilos_pares(o.hilos);
+    const std::string fuente = nombre_datos(o.datos);
+    const std::string con_articulo = o.datos == "-" ? fuente : local("el ") + fuente;
+    Datos archivo;
+    int error = 0;
+    archivo.f = abrir_datos(o.datos, &error);
+    if (archivo.f == nullptr) lanzar_error("no se puede leer %s: %s", con_articulo.c_str(), motivo_lectura(error).c_str());
     // Without --max the capacity is what the file can hold at most, known from its size.
     struct stat datos {};
-    const bool con_tamano = fstat(fileno(archivo), &datos) == 0 && S_ISREG(datos.st_mode);
-    if (o.max <= 0 && !con_tamano) {
-        std::fclose(archivo);
-        lanzar_error(
-            "anillos: el fichero de datos '%s' no tiene un tamano conocido; indique la capacidad con "
-            "--max.\n",
-            o.datos.c_str());
-    }
+    const bool con_tamano = fstat(fileno(archivo.f), &datos) == 0 && S_ISREG(datos.st_mode);
+    if (o.max <= 0 && !con_tamano)
+        lanzar_error("%s no tiene un tamaño conocido de antemano; indique la capacidad con --max",
+                     con_articulo.c_str());
+
+    const std::string lista = o.base + ".txt", detalle = detalle_de(o.base);
+    if (con_tamano && (es_el_mismo(lista, datos) || es_el_mismo(detalle, datos)))
+        throw ErrorFatal(local("el resultado '") + (es_el_mismo(lista, datos) ? lista : detalle) +
+                             local("' sería el propio archivo de datos; elija otro nombre de resultados"),
+                         2);
+    if (detalle != o.base + "_detalle.txt")
+        decir_aviso(local("el nombre de los resultados '") + o.base +
+                    local("' contiene \".txt\": el informe detallado se escribe como '") + detalle +
+                    local("', no junto a la lista '") + lista + "'");
 
     N = o.N;
-    max = o.max > 0 ? o.max : capacidad_para(static_cast<std::size_t>(datos.st_size), N);
-    size_s = static_cast<int>(o.S.size());
-    try {
-        reservar_estado(hilos_pares());
-    } catch (...) {
-        std::fclose(archivo);
-        throw;
+    std::vector<int> posiciones = o.S;
+    if (N == 0) {
+        std::string motivo;
+        std::FILE* lectura = nullptr;
+        N = atomos_del_primer_registro(archivo.f, &lectura, &motivo);
+        if (lectura != nullptr) archivo.f = lectura;
+        if (N == 0) lanzar_error("%s: %s; indique N con -n", fuente.c_str(), motivo.c_str());
+        std::string error_s;
+        if (!leer_posiciones(o.posiciones, N, &posiciones, &error_s))
+            throw ErrorFatal(error_s + local(" (N = ") + std::to_string(N) + local(", del primer registro)"), 2);
+        if (!o.silencio)
+            decir_nota(local("N = ") + std::to_string(N) + local(" átomos por anillo, tomado del primer registro ") +
+                       (o.datos == "-" ? local("de la entrada estándar") : local("del ") + fuente));
     }
-    std::copy(o.S.begin(), o.S.end(), S);
+    max = o.max > 0 ? o.max : capacidad_para(static_cast<std::size_t>(datos.st_size), N);
+    size_s = static_cast<int>(posiciones.size());
+    reservar_estado(hilos_pares());
+    std::copy(posiciones.begin(), posiciones.end(), S);
     construir_matrices();
-    leer_datos(o.datos, archivo);
+    std::FILE* const leido = archivo.f;
+    archivo.f = nullptr;  // the reader closes it
+    leer_datos(o.datos, leido);
 
     Informe informe;
-    informe.mensajes = true;
+    informe.mensajes = !o.silencio;
     informe.puntos = false;
     const Seguimiento seguimiento = seguimiento_de(&informe);
     escribir_resultados(e.pares, o.base, &seguimiento);
     informe.hilos = e.hilos();
     informe_final(&informe);
 
-    std::printf("moleculas: %d\npares: %lld\nlista: %s\ndetalle: %s\n", leidas,
+    std::printf("%s: %d\npares: %lld\nlista: %s\ndetalle: %s\n", local("moléculas").c_str(), leidas,
                 static_cast<long long>(informe.estimacion.pares), informe.lista.c_str(), informe.detalle.c_str());
     std::fflush(stdout);
 }

@@ -61,8 +61,7 @@ bool iniciar_mpi(int* argc, char*** argv, const char** motivo) {
     int nivel = 0;
     if (MPI_Init_thread(argc, argv, MPI_THREAD_FUNNELED, &nivel) != MPI_SUCCESS) {
         *motivo =
-            "\nError: no se pudo iniciar MPI. anillos-mpi se lanza con mpirun o srun "
-            "(sin MPI, use anillos).\n";
+            "no se pudo iniciar MPI; anillos-mpi se lanza con mpirun o srun (sin MPI, use anillos)";
         return false;
     }
     // Any later MPI error ends the whole job (MPI's default handler, set here on purpose).
@@ -71,8 +70,8 @@ bool iniciar_mpi(int* argc, char*** argv, const char** motivo) {
     MPI_Comm_size(MPI_COMM_WORLD, &procesos);
     if (nivel < MPI_THREAD_FUNNELED) {
         *motivo =
-            "\nError: la biblioteca MPI no admite hilos (MPI_THREAD_FUNNELED); anillos-mpi "
-            "calcula con hilos dentro de cada proceso.\n";
+            "la biblioteca MPI no admite hilos (MPI_THREAD_FUNNELED); anillos-mpi calcula con hilos "
+            "dentro de cada proceso";
         return false;
     }
     return true;

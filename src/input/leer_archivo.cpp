@@ -5,45 +5,78 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "console/dialogo.hpp"
 #include "input/registros.hpp"
 #include "state/error_fatal.hpp"
+#include "state/mensajes.hpp"
 
 namespace {
 
-// Closes the data file however the reading ends.
+// Closes the data file however the reading ends; standard input stays open, so that no file
+// created later can take descriptor 0.
 struct Cerrar {
     std::FILE* f;
-    ~Cerrar() { std::fclose(f); }
+    ~Cerrar() {
+        if (f != stdin) std::fclose(f);
+    }
 };
 
 }  // namespace
 
-std::FILE* abrir_datos(const std::string& nombre) {
-    std::FILE* f = std::fopen(nombre.c_str(), "r");
-    if (f == nullptr) return nullptr;
+std::FILE* abrir_datos(const std::string& nombre, int* error) {
+    *error = 0;
+    std::FILE* f = nombre == "-" ? stdin : std::fopen(nombre.c_str(), "r");
+    if (f == nullptr) {
+        *error = errno != 0 ? errno : EIO;
+        return nullptr;
+    }
     struct stat datos {};
     if (fstat(fileno(f), &datos) == 0 && S_ISDIR(datos.st_mode)) {
-        std::fclose(f);
-        errno = EISDIR;
+        if (f != stdin) std::fclose(f);
+        *error = EISDIR;
         return nullptr;
     }
     return f;
 }
 
+std::string motivo_lectura(int e) {
+    switch (e) {
+        case ENOENT: return local("el archivo no existe");
+        case ENOTDIR: return local("una parte de la ruta no es una carpeta");
+        case EACCES:
+        case EPERM: return local("no hay permiso para leerlo");
+        case EISDIR: return local("es una carpeta, no un archivo de datos");
+        case ENAMETOOLONG: return local("el nombre es demasiado largo para el sistema");
+        case ELOOP: return local("la ruta tiene demasiados enlaces simbólicos");
+        case EMFILE:
+        case ENFILE: return local("hay demasiados archivos abiertos");
+        default: return local("error del sistema: ") + std::strerror(e);
+    }
+}
+
+std::string nombre_datos(const std::string& nombre) {
+    return nombre == "-" ? local("la entrada estándar") : local("archivo de datos '") + nombre + "'";
+}
+
 void leer_archivo() {
     std::fputs("\n\nFichero de datos de entrada: ", stdout);
-    std::string nombre = preguntar_palabra("el nombre del fichero de datos");
+    std::string nombre = preguntar_palabra("el nombre del archivo de datos");
     std::FILE* archivo;
-    while ((archivo = abrir_datos(nombre)) == nullptr) {
-        if (errno == EISDIR) {
+    int error = 0;
+    while ((archivo = abrir_datos(nombre, &error)) == nullptr) {
+        // The dialogue's own words when the file is not there; otherwise the true reason.
+        if (error == ENOENT) {
+            std::fputs("\nEl archivo no existe. Especifique otro: ", stdout);
+        } else {
             std::fflush(stdout);
-            std::fprintf(stderr, "\nError: '%s' es una carpeta, no un fichero de datos.\n", nombre.c_str());
+            std::fputs("\n", stderr);
+            decir_error(local("no se puede leer '") + nombre + "': " + motivo_lectura(error));
+            std::fputs("\nEspecifique otro: ", stdout);
         }
-        std::fputs("\nEl archivo no existe. Especifique otro: ", stdout);
-        nombre = preguntar_palabra("el nombre del fichero de datos");
+        nombre = preguntar_palabra("el nombre del archivo de datos");
     }
     leer_datos(nombre, archivo);
 }
@@ -51,16 +84,12 @@ void leer_archivo() {
 void leer_datos(const std::string& nombre, std::FILE* archivo) {
     const Cerrar cerrar{archivo};
     ErrorDatos error;
-    if (!leer_registros(archivo, &error)) {
-        if (error.registro == 0)
-            lanzar_error("\nError en el fichero de datos '%s': %s.\nNo se ha escrito ningun resultado.\n",
-                         nombre.c_str(), error.motivo.c_str());
-        if (error.nombre.empty())
-            lanzar_error("\nError en el fichero de datos '%s', registro %d, linea %ld: %s.\n"
-                         "No se ha escrito ningun resultado.\n",
-                         nombre.c_str(), error.registro, error.linea, error.motivo.c_str());
-        lanzar_error("\nError en el fichero de datos '%s', registro %d (molecula '%s'), linea %ld: %s.\n"
-                     "No se ha escrito ningun resultado.\n",
-                     nombre.c_str(), error.registro, error.nombre.c_str(), error.linea, error.motivo.c_str());
-    }
+    if (leer_registros(archivo, &error)) return;
+    const std::string fuente = nombre_datos(nombre);
+    const std::string motivo = local(error.motivo);
+    if (error.registro == 0) lanzar_error("%s: %s", fuente.c_str(), motivo.c_str());
+    if (error.nombre.empty())
+        lanzar_error("%s, registro %d, línea %ld: %s", fuente.c_str(), error.registro, error.linea, motivo.c_str());
+    lanzar_error("%s, registro %d (anillo '%s'), línea %ld: %s", fuente.c_str(), error.registro,
+                 error.nombre.c_str(), error.linea, motivo.c_str());
 }

@@ -6,15 +6,24 @@
 
 // Asks for the data file and reads it, record by record, to its end into nombres and If,
 // through the work blocks fractional, cartesian and intrinsic (all reserved with the working
-// state, for `max` molecules of N atoms). A folder is refused and asked again. A file that
-// breaks the format or the limits ends the run (ErrorFatal) with a message that names the
-// file, the record and the line; nothing is kept from it.
+// state, for `max` molecules of N atoms). A file that does not exist is asked again with the
+// dialogue's own words; one that exists but cannot be read (a folder, no permission) is asked
+// again after a message that says why. A file that breaks the format or the limits ends the
+// run (ErrorFatal) with a message that names the file, the record, the ring and the line;
+// nothing is kept from it.
 void leer_archivo();
 
-// The data file `nombre` open for reading, or null with errno set when it cannot be opened;
-// a folder opens but is no data file (null, errno EISDIR).
-std::FILE* abrir_datos(const std::string& nombre);
+// The data file `nombre` open for reading ("-" is standard input), or null with the reason
+// (an errno value) in `error`; a folder opens but is no data file (EISDIR).
+std::FILE* abrir_datos(const std::string& nombre, int* error);
+
+// Why a data file cannot be opened, from abrir_datos's reason, in the locale's character set.
+std::string motivo_lectura(int error);
+
+// How messages name the data file `nombre`: "archivo de datos 'x'", or the standard input.
+std::string nombre_datos(const std::string& nombre);
 
 // Reads every record of the open data file `archivo`, named `nombre` in messages, as
-// leer_archivo does, and closes it: a bad file ends the run (ErrorFatal).
+// leer_archivo does, and closes it (standard input is left open): a bad file ends the run
+// (ErrorFatal).
 void leer_datos(const std::string& nombre, std::FILE* archivo);

@@ -14,6 +14,7 @@
 #include "process/dueno.hpp"
 #include "process/senales.hpp"
 #include "state/error_fatal.hpp"
+#include "state/mensajes.hpp"
 
 namespace {
 
@@ -33,7 +34,7 @@ std::string entre_comillas(const std::vector<std::string>& nombres) {
     return texto;
 }
 
-[[noreturn]] void fallar(const std::string& mensaje) { lanzar_error("\nError: %s.\n", mensaje.c_str()); }
+[[noreturn]] void fallar(const std::string& mensaje) { throw ErrorFatal(mensaje); }
 
 Creacion fallida(Creacion::Estado estado, const std::string& archivo, int numero_error) {
     Creacion c;
@@ -54,13 +55,13 @@ std::vector<std::string> nombres_de_resultados(const std::string& base) {
 std::string explicar(const Creacion& c) {
     switch (c.estado) {
         case Creacion::Estado::creados: return "";
-        case Creacion::Estado::tomado: return "'" + c.archivo + "' ya existe; ningun archivo anterior se sobrescribe";
+        case Creacion::Estado::tomado: return "'" + c.archivo + local("' ya existe; ningún archivo anterior se sobrescribe");
         case Creacion::Estado::no_se_puede_crear:
-            return "no se puede crear el archivo '" + c.archivo + "': " + motivo_error(c.numero_error);
+            return local("no se puede crear el archivo '") + c.archivo + "': " + motivo_error(c.numero_error);
         case Creacion::Estado::no_se_puede_publicar:
-            return "no se pueden guardar resultados en la carpeta de '" + c.archivo +
-                   "': su sistema de archivos no admite renombrar sin reemplazar ni crear enlaces, y sin ellos un "
-                   "archivo que apareciera con ese nombre durante el calculo se sustituiria";
+            return local("no se pueden guardar resultados en la carpeta de '") + c.archivo +
+                   local("': su sistema de archivos no admite renombrar sin reemplazar ni crear enlaces, y sin ellos "
+                         "un archivo que apareciera con ese nombre durante el cálculo se sustituiría");
     }
     return "";
 }
@@ -68,15 +69,14 @@ std::string explicar(const Creacion& c) {
 std::string explicar_huerfanos(const Creacion& c) {
     std::string aviso;
     if (!c.huerfanos_borrados.empty())
-        aviso +=
-            "\nAviso: se han borrado archivos sin terminar de ejecuciones anteriores de esta maquina que ya "
-            "no siguen: " +
-            entre_comillas(c.huerfanos_borrados) + ".\n";
+        aviso += local("se han borrado archivos sin terminar de ejecuciones anteriores de esta máquina que ya "
+                       "no siguen: ") +
+                 entre_comillas(c.huerfanos_borrados);
     if (!c.huerfanos_que_quedan.empty())
-        aviso +=
-            "\nAviso: quedan archivos sin terminar de ejecuciones anteriores de esta maquina que ya no siguen, "
-            "y no se han podido borrar: " +
-            entre_comillas(c.huerfanos_que_quedan) + ".\n";
+        aviso += (aviso.empty() ? "" : "; ") +
+                 local("quedan archivos sin terminar de ejecuciones anteriores de esta máquina que ya no siguen, "
+                       "y no se han podido borrar: ") +
+                 entre_comillas(c.huerfanos_que_quedan);
     return aviso;
 }
 
@@ -177,15 +177,15 @@ std::string ArchivosResultado::abandonar() {
             motivo = e;
         }
     }
-    if (quedan.empty()) return "se han borrado los archivos sin terminar";
-    return "los archivos sin terminar no se han podido borrar (" + motivo_error(motivo) + ") y siguen en " +
+    if (quedan.empty()) return local("se han borrado los archivos sin terminar");
+    return local("los archivos sin terminar no se han podido borrar (") + motivo_error(motivo) + ") y siguen en " +
            entre_comillas(quedan);
 }
 
 void ArchivosResultado::confirmar() {
     if (!creados_) return;
     if (const int e = cerrar(); e != 0)
-        fallar("no se pudieron escribir los resultados (" + motivo_error(e) + "); " + abandonar());
+        fallar(local("no se pudieron escribir los resultados (") + motivo_error(e) + "); " + abandonar());
     int e = 0;
     std::size_t fallido = 0;
     {
@@ -210,11 +210,12 @@ void ArchivosResultado::confirmar() {
             for (std::size_t k : publicados) unlink(archivos_[k]->nombre.c_str());
     }
     if (e != 0) {
-        const std::string motivo = e == EEXIST    ? "ese nombre se ha ocupado durante el calculo"
-                                   : e == ENOTSUP ? "el sistema de archivos ya no admite renombrar sin reemplazar "
-                                                    "ni crear enlaces"
+        const std::string motivo = e == EEXIST    ? local("ese nombre se ha ocupado durante el cálculo")
+                                   : e == ENOTSUP ? local("el sistema de archivos ya no admite renombrar sin "
+                                                          "reemplazar ni crear enlaces")
                                                   : motivo_error(e);
-        fallar("no se pudieron guardar los resultados como '" + archivos_[fallido]->nombre + "': " + motivo + "; " +
+        fallar(local("no se pudieron guardar los resultados como '") + archivos_[fallido]->nombre + "': " + motivo +
+               "; " +
                abandonar());
     }
     creados_ = false;

@@ -13,6 +13,7 @@
 #include "pares/orden_pares.hpp"
 #include "state/error_fatal.hpp"
 #include "state/estado.hpp"
+#include "state/mensajes.hpp"
 #include "superposition/aviso_brent.hpp"
 
 namespace {
@@ -77,16 +78,13 @@ bool entregar_bloque(void* contexto, const BloquePares& b) {
 // owner removes both on the way out.
 [[noreturn]] void abandonar(Resultados* r) {
     const std::string motivo = motivo_error(r->error_escritura);
-    lanzar_error("\nError: no se pudieron escribir los resultados (%s); %s.\n", motivo.c_str(),
-                 r->archivos.abandonar().c_str());
+    lanzar_error("no se pudieron escribir los resultados (%s); %s", motivo.c_str(), r->archivos.abandonar().c_str());
 }
 
 // The unfinished files of ended runs that creating the files met, on standard error.
 void avisar_huerfanos(const Creacion& c) {
     const std::string aviso = explicar_huerfanos(c);
-    if (aviso.empty()) return;
-    std::fflush(stdout);
-    std::fputs(aviso.c_str(), stderr);
+    if (!aviso.empty()) decir_aviso(aviso);
 }
 
 // Every pair into the created files, then both closed; a failure removes them and ends the run.
@@ -118,7 +116,8 @@ void preguntar_y_escribir(CalculoPares calcular, const Seguimiento* seguimiento)
         avisar_huerfanos(c);
         if (c) break;
         std::fflush(stdout);
-        std::fprintf(stderr, "\nError: %s.\n", explicar(c).c_str());
+        std::fputs("\n", stderr);
+        decir_error(explicar(c));
         std::fputs(c.estado == Creacion::Estado::tomado ? "\nEl archivo ya existe. Especifique otro: "
                                                         : "\nEspecifique otro: ",
                    stdout);
@@ -133,11 +132,9 @@ void escribir_con_nombre(CalculoPares calcular, const std::string& base, const S
     const Creacion c = r.archivos.crear(base);
     avisar_huerfanos(c);
     if (c.estado == Creacion::Estado::tomado)
-        lanzar_error(
-            "anillos: el archivo '%s' ya existe; elija otro nombre de resultados (no se "
-            "sobrescribe ninguno).\n",
-            c.archivo.c_str());
-    if (!c) lanzar_error("\nError: %s.\nNo se ha escrito ningun resultado.\n", explicar(c).c_str());
+        lanzar_error("el archivo '%s' ya existe; elija otro nombre de resultados (no se sobrescribe ninguno)",
+                     c.archivo.c_str());
+    if (!c) throw ErrorFatal(explicar(c) + local("; no se ha escrito ningún resultado"));
     escribir_pares(calcular, &r);
 }
 

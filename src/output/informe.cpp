@@ -6,6 +6,8 @@
 
 #include <cstdio>
 
+#include "state/mensajes.hpp"
+
 namespace {
 
 void empezar(void* contexto, int L, const std::string& lista, const std::string& detalle) {
@@ -18,16 +20,16 @@ void empezar(void* contexto, int L, const std::string& lista, const std::string&
     if (in->mensajes) {
         const Estimacion& e = in->estimacion;
         std::fflush(stdout);
-        std::fprintf(stderr, "Pares a comparar: %lld; tamano previsto: '%s' %s, '%s' %s.\n",
-                     static_cast<long long>(e.pares), lista.c_str(), tamano_legible(e.lista).c_str(), detalle.c_str(),
+        std::fprintf(stderr, "Pares a comparar: %s; %s: '%s' %s, '%s' %s.\n", cifras(e.pares).c_str(),
+                     local("tamaño previsto").c_str(), lista.c_str(), tamano_legible(e.lista).c_str(), detalle.c_str(),
                      tamano_legible(e.detalle).c_str());
         const std::int64_t libre = espacio_libre(lista);
         if (libre >= 0 && static_cast<std::uint64_t>(libre) < e.lista + e.detalle)
-            std::fprintf(stderr, "Aviso: la carpeta de los resultados solo tiene %s libres y harian falta %s.\n",
-                         tamano_legible(static_cast<std::uint64_t>(libre)).c_str(),
-                         tamano_legible(e.lista + e.detalle).c_str());
+            decir_aviso(local("la carpeta de los resultados solo tiene ") +
+                        tamano_legible(static_cast<std::uint64_t>(libre)) + local(" libres y harían falta ") +
+                        tamano_legible(e.lista + e.detalle));
+        empezar_progreso(&in->progreso, in->estimacion.pares, in->puntos);
     }
-    empezar_progreso(&in->progreso, in->estimacion.pares);
 }
 
 void avanzar(void* contexto, std::int64_t hechos) {
@@ -36,9 +38,9 @@ void avanzar(void* contexto, std::int64_t hechos) {
 
 void terminar(void* contexto) { terminar_progreso(&static_cast<Informe*>(contexto)->progreso); }
 
-long long tamano(const std::string& archivo) {
+std::string tamano(const std::string& archivo) {
     struct stat s;
-    return stat(archivo.c_str(), &s) == 0 ? static_cast<long long>(s.st_size) : -1;
+    return stat(archivo.c_str(), &s) == 0 ? tamano_legible(static_cast<std::uint64_t>(s.st_size)) : "?";
 }
 
 }  // namespace
@@ -63,7 +65,9 @@ void informe_final(const Informe* in) {
         std::snprintf(tiempo, sizeof tiempo, "%s", duracion_legible(segundos).c_str());
     std::fflush(stdout);
     // After the dialogue's dots, the line starts on a line of its own.
-    std::fprintf(stderr, "%sFin: %d moleculas, %lld pares, %d hilos, %s; '%s' %lld bytes, '%s' %lld bytes.\n",
-                 in->puntos ? "\n" : "", in->L, static_cast<long long>(in->estimacion.pares), in->hilos, tiempo,
-                 in->lista.c_str(), tamano(in->lista), in->detalle.c_str(), tamano(in->detalle));
+    const std::string cuentas = local(contar(in->L, "molécula", "moléculas") + ", " +
+                                      contar(in->estimacion.pares, "par", "pares") + ", " +
+                                      contar(in->hilos, "hilo", "hilos"));
+    std::fprintf(stderr, "%sFin: %s, %s; '%s' %s, '%s' %s.\n", in->puntos ? "\n" : "", cuentas.c_str(), tiempo,
+                 in->lista.c_str(), tamano(in->lista).c_str(), in->detalle.c_str(), tamano(in->detalle).c_str());
 }

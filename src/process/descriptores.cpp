@@ -16,8 +16,7 @@ void abrir_descriptores_estandar() {
         if (abierto != fd) {
             if (abierto >= 0) close(abierto);
             lanzar_error(
-                "\nError: el descriptor estandar %d esta cerrado y no se puede abrir /dev/null en su "
-                "lugar.\n",
+                "el descriptor estándar %d está cerrado y no se puede abrir /dev/null en su lugar",
                 fd);
         }
     }

@@ -11,10 +11,9 @@ void* reservar_bloque(std::size_t elementos, std::size_t tamano, const char* que
     void* bloque = desborda ? nullptr : std::malloc(bytes == 0 ? 1 : bytes);
     if (bloque == nullptr) {
         if (desborda)
-            lanzar_error("\nError: no hay memoria para %s: %zu elementos de %zu bytes exceden el espacio "
-                         "direccionable.\n",
+            lanzar_error("no hay memoria para %s: %zu elementos de %zu bytes exceden el espacio direccionable",
                          que, elementos, tamano);
-        lanzar_error("\nError: no hay memoria para %s: se pidieron %zu bytes (%.1f MiB).\n", que, bytes,
+        lanzar_error("no hay memoria para %s: se pidieron %zu bytes (%.1f MiB)", que, bytes,
                      static_cast<double>(bytes) / (1024.0 * 1024.0));
     }
     return bloque;

@@ -108,8 +108,8 @@ TEST(Dialogue, EndOfInputEndsWithStatus1) {
         {"", "se esperaba un numero"},
         {"6\n10\n", "se esperaba un numero"},
         {"6\n10\n2\n1\n", "se esperaba un numero"},
-        {"6\n10\n1\n1\n", "se esperaba el nombre del fichero de datos"},
-        {"6\n10\n1\n1\nnada.txt\n", "se esperaba el nombre del fichero de datos"},
+        {"6\n10\n1\n1\n", "se esperaba el nombre del archivo de datos"},
+        {"6\n10\n1\n1\nnada.txt\n", "se esperaba el nombre del archivo de datos"},
         {"6\n10\n1\n1\nuno.txt\n", "se esperaba el nombre de los archivos de resultados"},
     };
     for (const Caso& caso : casos) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "state/mensajes.hpp"
+
 namespace {
 
 struct Resultado {
@@ -41,6 +43,17 @@ TEST(CommandLine, ValidLines) {
         {{"-n6", "-s1-3,5", "-m27", "-idatos", "-ores"}, 6, 27, {1, 2, 3, 5}, "datos", "res"},
         {{"-n", "3", "-s", "2-2", "-i", "-", "-o", "-x"}, 3, 0, {2}, "-", "-x"},
         {{"-n", "+4", "-s", "4", "-i", "d", "-o", "r", "-m", "2147483647"}, 4, 2147483647, {4}, "d", "r"},
+        // English long names as well, and N left to the data file: positions are then checked for their form only.
+        {{"--size=6", "--positions", "1-3", "--input", "d", "--output=r", "-t", "2", "-q"}, 6, 0, {1, 2, 3}, "d", "r"},
+        {{"-s", "9", "-i", "d", "-o", "r", "--threads=8", "--silencio"}, 0, 0, {9}, "d", "r"},
+        // A start position at the largest int, alone or ending a range, neither overflows nor loops.
+        {{"-n", "2147483647", "-s", "2147483647", "-i", "d", "-o", "r"}, 2147483647, 0, {2147483647}, "d", "r"},
+        {{"-n", "2147483647", "-s", "2147483645-2147483647", "-i", "d", "-o", "r"},
+         2147483647,
+         0,
+         {2147483645, 2147483646, 2147483647},
+         "d",
+         "r"},
     };
     for (const Caso& c : casos) {
         const Resultado r = analizar(c.args);
@@ -51,6 +64,10 @@ TEST(CommandLine, ValidLines) {
         EXPECT_EQ(r.opciones.datos, c.datos);
         EXPECT_EQ(r.opciones.base, c.base);
     }
+    const Resultado t = analizar({"-s", "1", "-i", "d", "-o", "r", "--hilos", "3", "-q"});
+    EXPECT_EQ(t.opciones.hilos, 3);
+    EXPECT_TRUE(t.opciones.silencio);
+    EXPECT_FALSE(analizar({"-s", "1", "-i", "d", "-o", "r"}).opciones.silencio);
 }
 
 TEST(CommandLine, HelpVersionAndDialogue) {
@@ -61,6 +78,9 @@ TEST(CommandLine, HelpVersionAndDialogue) {
     EXPECT_EQ(analizar({"-n", "6", "--help"}).orden, Orden::ayuda);
     EXPECT_EQ(texto_version(), "anillos " ANILLOS_VERSION_ESPERADA "\n");
     EXPECT_NE(texto_ayuda().find("-s, --posiciones"), std::string::npos);
+    // The base-name rule and the threads' variable are stated.
+    EXPECT_NE(texto_ayuda().find("a.txt/res.txt y a_detalle.txt"), std::string::npos);
+    EXPECT_NE(texto_ayuda().find("OMP_NUM_THREADS"), std::string::npos);
 }
 
 TEST(CommandLine, RefusedLines) {
@@ -74,33 +94,38 @@ TEST(CommandLine, RefusedLines) {
         std::vector<std::string> args;
         std::string error;  // a part of the message
     } casos[] = {
-        {{"-n", "6", "-s", "1", "-i", "d"}, "falta la opcion -o"},
-        {{"-s", "1", "-i", "d", "-o", "r"}, "falta la opcion -n"},
-        {{"-n", "6", "-s", "1", "-i", "d", "-o"}, "a la opcion -o le falta su valor"},
+        {{"-n", "6", "-s", "1", "-i", "d"}, "falta la opción -o"},
+        {{"-n", "6", "-i", "d", "-o", "r"}, "falta la opción -s"},
+        {{"-n", "6", "-s", "1", "-i", "d", "-o"}, "a la opción -o le falta su valor"},
         {{"-n", "6", "-n", "6", "-s", "1", "-i", "d", "-o", "r"}, "se ha dado dos veces"},
+        {{"--atomos", "6", "--size", "6", "-s", "1", "-i", "d", "-o", "r"}, "la opción -n se ha dado dos veces"},
         {{"-n", "6", "-s", "1", "-i", "d", "-o", "r", "extra"}, "argumento inesperado 'extra'"},
-        {{"-n", "6", "-s", "1", "-i", "d", "-o", "r", "--hilos", "4"}, "opcion desconocida '--hilos'"},
+        {{"-n", "6", "-s", "1", "-i", "d", "-o", "r", "--hilo", "4"}, "opción desconocida '--hilo'"},
+        {{"-n", "6", "-s", "1", "-i", "d", "-o", "r", "--hilos", "0"}, "--hilos '0': 0 no es válido aquí"},
+        {{"-n", "6", "-s", "1", "-i", "d", "-o", "r", "--quiet=1"}, "la opción --quiet no lleva valor"},
         // The dialogue's checks, with its words.
-        {cambiar(1, "2"), "-n '2': 2 no es valido aqui; el valor debe estar entre 3 y 2147483647"},
-        {cambiar(1, "seis"), "-n 'seis': la respuesta no es un numero entero"},
-        {cambiar(1, "6x"), "no es un numero entero"},
-        {cambiar(1, " 6"), "no es un numero entero"},
-        {cambiar(1, ""), "no es un numero entero"},
-        {cambiar(1, "99999999999"), "el numero es demasiado grande"},
-        {cambiar(3, "0-6"), "-s '0': 0 no es valido aqui; el valor debe estar entre 1 y 6"},
-        {cambiar(3, "1-7"), "-s '7': 7 no es valido aqui"},
-        {cambiar(3, "1,,2"), "-s '': la respuesta no es un numero entero"},
-        {cambiar(3, "1,"), "no es un numero entero"},
-        {cambiar(3, "6-1"), "el rango va hacia atras"},
-        {cambiar(3, "1-"), "no es un numero entero"},
-        {cambiar(5, ""), "-i: el nombre del fichero de datos esta vacio"},
-        {cambiar(7, ""), "-o: el nombre de los resultados esta vacio"},
-        {{"-n", "6", "-s", "1", "-i", "d", "-o", "r", "--max", "0"}, "--max '0': 0 no es valido aqui"},
+        {cambiar(1, "2"), "-n '2': 2 no es válido aquí; el valor debe estar entre 3 y 2147483647"},
+        {cambiar(1, "seis"), "-n 'seis': la respuesta no es un número entero"},
+        {cambiar(1, "6x"), "no es un número entero"},
+        {cambiar(1, " 6"), "no es un número entero"},
+        {cambiar(1, ""), "no es un número entero"},
+        {cambiar(1, "99999999999"), "el número es demasiado grande"},
+        {cambiar(3, "0-6"), "-s '0': 0 no es válido aquí; el valor debe estar entre 1 y 6"},
+        {cambiar(3, "1-7"), "-s '7': 7 no es válido aquí"},
+        {cambiar(3, "1,,2"), "-s '': la respuesta no es un número entero"},
+        {cambiar(3, "1,"), "no es un número entero"},
+        {cambiar(3, "6-1"), "el rango va hacia atrás"},
+        {cambiar(3, "1-"), "no es un número entero"},
+        {cambiar(5, ""), "-i: el nombre del archivo de datos está vacío"},
+        {cambiar(7, ""), "-o: el nombre de los resultados está vacío"},
+        {{"-n", "6", "-s", "1", "-i", "d", "-o", "r", "--max", "0"}, "--max '0': 0 no es válido aquí"},
+        // A range that ends at the largest int stops there; more positions than an int can count are refused.
+        {{"-n", "2147483647", "-s", "1-2147483647,1-2", "-i", "d", "-o", "r"}, "son más posiciones de las que caben"},
     };
     for (const Caso& c : casos) {
         const Resultado r = analizar(c.args);
         EXPECT_EQ(r.orden, Orden::error_uso) << c.error;
-        EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
+        EXPECT_NE(r.error.find(local(c.error)), std::string::npos) << r.error;
     }
 }
 

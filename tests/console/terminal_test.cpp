@@ -38,11 +38,12 @@ TEST(Banner, OnATerminalByTheLocaleCharacterSet) {
     carpeta.escribir("uno.txt", un_anillo);
     struct Caso {
         const char* locale;
-        std::string titulo;
+        std::string titulo, molecula;
     } casos[] = {
-        {"C.UTF-8", "Implementaci\xC3\xB3n de un algoritmo de superposici\xC3\xB3n tridimensional para"},
-        {"C", "Implementaci\xF3n de un algoritmo de superposici\xF3n tridimensional para"},
-        {"POSIX", "Implementaci\xF3n de un algoritmo de superposici\xF3n tridimensional para"},
+        {"C.UTF-8", "Implementaci\xC3\xB3n de un algoritmo de superposici\xC3\xB3n tridimensional para",
+         "mol\xC3\xA9" "cula"},
+        {"C", "Implementaci\xF3n de un algoritmo de superposici\xF3n tridimensional para", "molecula"},
+        {"POSIX", "Implementaci\xF3n de un algoritmo de superposici\xF3n tridimensional para", "molecula"},
     };
     for (const Caso& c : casos) {
         const Ejecucion r =
@@ -57,7 +58,7 @@ TEST(Banner, OnATerminalByTheLocaleCharacterSet) {
         // the dot of the one ring stays on standard output.
         // (What is typed is echoed as soon as it is sent, ahead of the prompts.)
         EXPECT_NE(r.salida.find("(sin extension): Pares a comparar: 0;"), std::string::npos) << r.salida;
-        EXPECT_NE(r.salida.find("\r\nFin: 1 moleculas, 0 pares, "), std::string::npos);
+        EXPECT_NE(r.salida.find("\r\nFin: 1 " + c.molecula + ", 0 pares, "), std::string::npos) << r.salida;
         const std::size_t pares = r.salida.find("Pares a comparar: 0;");
         EXPECT_NE(r.salida.find('.', r.salida.find('\n', pares)), std::string::npos) << "the dot";
     }
@@ -68,7 +69,7 @@ TEST(Banner, OnATerminalByTheLocaleCharacterSet) {
 TEST(Progress, LineWithFractionRateAndTimeLeft) {
     EXPECT_EQ(linea_progreso(0, 351, 0.0), "pares 0 de 351 (0.0 %)");
     EXPECT_EQ(linea_progreso(100, 400, 2.0), "pares 100 de 400 (25.0 %), 50 pares/s, quedan 6 s");
-    EXPECT_EQ(linea_progreso(1000, 200000, 4.0), "pares 1000 de 200000 (0.5 %), 250 pares/s, quedan 13 min 16 s");
+    EXPECT_EQ(linea_progreso(1000, 200000, 4.0), "pares 1000 de 200 000 (0.5 %), 250 pares/s, quedan 13 min 16 s");
     EXPECT_EQ(linea_progreso(351, 351, 1.5), "pares 351 de 351 (100.0 %), 234 pares/s, quedan 0 s");
     EXPECT_EQ(duracion_legible(59.4), "59 s");
     EXPECT_EQ(duracion_legible(60), "1 min 00 s");

@@ -52,7 +52,7 @@ TEST(CommandLineRun, TheSameFilesAsTheDialogue) {
                       "moleculas: 27\npares: 351\nlista: " + base + ".txt\ndetalle: " + base + "_detalle.txt\n");
             EXPECT_NE(r.errores.find("Pares a comparar: 351;"), std::string::npos) << r.errores;
             EXPECT_NE(r.errores.find("Fin: 27 moleculas, 351 pares, "), std::string::npos) << r.errores;
-            EXPECT_NE(r.errores.find("'" + base + ".txt' 2808 bytes"), std::string::npos) << r.errores;
+            EXPECT_NE(r.errores.find("'" + base + ".txt' 2.7 KiB"), std::string::npos) << r.errores;
             for (const char* sufijo : {".txt", "_detalle.txt"}) {
                 EXPECT_EQ(carpeta.leer(base + sufijo), carpeta.leer("d" + c.esperado + sufijo)) << base << sufijo;
                 EXPECT_EQ(carpeta.leer(base + sufijo), leer_archivo_completo(esperados + c.esperado + sufijo));
@@ -70,18 +70,18 @@ TEST(CommandLineRun, ErrorsWithTheirStatus) {
         int estado;
         std::string mensaje;
     } casos[] = {
-        {{"-n", "6", "-s", "1"}, 2, "anillos: falta la opcion -i"},
+        {{"-n", "6", "-s", "1"}, 2, "anillos: error: falta la opcion -i"},
         {{"-n", "2", "-s", "1", "-i", ejemplo, "-o", "r"}, 2, "2 no es valido aqui"},
         {{"-n", "6", "-s", "1-7", "-i", ejemplo, "-o", "r"}, 2, "-s '7'"},
         {{"--zz"}, 2, "opcion desconocida '--zz' (anillos --help explica las opciones)"},
         {{"-n", "6", "-s", "1", "-i", "nada.txt", "-o", "r"},
          1,
-         "anillos: no se puede leer el fichero de datos 'nada.txt': el archivo no existe.\n"},
-        {{"-n", "6", "-s", "1", "-i", "malo.txt", "-o", "r"}, 1, "Error en el fichero de datos 'malo.txt', registro 1"},
+         "anillos: error: no se puede leer el archivo de datos 'nada.txt': el archivo no existe\n"},
+        {{"-n", "6", "-s", "1", "-i", "malo.txt", "-o", "r"}, 1, "anillos: error: archivo de datos 'malo.txt', registro 1"},
         {{"-n", "6", "-s", "1", "--max", "3", "-i", ejemplo, "-o", "r"}, 1, "el archivo tiene mas de 3 moleculas"},
         // Refused at once, before anything is read or computed.
         {{"-n", "6", "-s", "1", "--max", "2147483647", "-i", ejemplo, "-o", "r"}, 1, "no hay memoria para"},
-        {{"-n", "6", "-s", "1", "-i", ejemplo, "-o", "tomado"}, 1, "anillos: el archivo 'tomado.txt' ya existe"},
+        {{"-n", "6", "-s", "1", "-i", ejemplo, "-o", "tomado"}, 1, "anillos: error: el archivo 'tomado.txt' ya existe"},
     };
     for (const Caso& c : casos) {
         const Ejecucion r = con_argumentos(carpeta, c.args);

@@ -60,8 +60,8 @@ TEST(BadDataFile, IsReportedWithRecordAndLineAndNoResults) {
     const Caso casos[] = {
         {"vacio", "", "'datos.txt': el archivo esta vacio"},
         {"solo blancos", " \n\t\n", "'datos.txt': el archivo solo contiene espacios en blanco"},
-        {"numero ausente", con_campo(8, ""), "registro 1 (molecula 'COD2100348_C1-C2-C3'), linea 1: se esperaba la coordenada y del atomo 1"},
-        {"numero ilegible", bueno + con_campo(3, "6.6.8"), "registro 2 (molecula 'COD2100348_C1-C2-C3'), linea 2: numero mal formado en el parametro de celda c"},
+        {"numero ausente", con_campo(8, ""), "registro 1 (anillo 'COD2100348_C1-C2-C3'), linea 1: se esperaba la coordenada y del atomo 1"},
+        {"numero ilegible", bueno + con_campo(3, "6.6.8"), "registro 2 (anillo 'COD2100348_C1-C2-C3'), linea 2: numero mal formado en el parametro de celda c"},
         {"nan", con_campo(7, "nan"), "linea 1: se esperaba la coordenada x del atomo 1 y se encontro 'n'"},
         {"inf", con_campo(2, "inf"), "se esperaba el parametro de celda b y se encontro 'i'"},
         {"hexadecimal", con_campo(9, "0x1p3"), "numero mal formado en la coordenada z del atomo 1"},
@@ -82,11 +82,11 @@ TEST(BadDataFile, IsReportedWithRecordAndLineAndNoResults) {
         {"angulo nulo", con_campo(4, "0"), "la celda no puede existir: el angulo alpha"},
         {"angulo llano", con_campo(6, "180"), "la celda no puede existir: el angulo gamma"},
         {"atomos en un punto", "p;5;5;5;90;90;90" + [] { std::string s; for (int c = 0; c < 18; ++c) s += ";0.5"; return s; }(),
-         "registro 1 (molecula 'p'), linea 1: anillo degenerado"},
+         "registro 1 (anillo 'p'), linea 1: anillo degenerado"},
         // Bonds whose squares overflow single precision were once read as a ring of zeros,
         // and bonds whose squares are subnormal as a ring with its last digits lost.
         {"coordenada enorme", bueno + con_campo(10, "0.01e38"),
-         "registro 2 (molecula 'COD2100348_C1-C2-C3'), linea 2: el anillo no se puede normalizar en precision simple"},
+         "registro 2 (anillo 'COD2100348_C1-C2-C3'), linea 2: el anillo no se puede normalizar en precision simple"},
         {"celda gigante", celda_escalada("e20"), "linea 1: el anillo no se puede normalizar en precision simple"},
         {"celda diminuta", celda_escalada("e-21"), "linea 1: el anillo no se puede normalizar en precision simple"},
         // Cells that single precision cannot tell from flat ones, though their radicand
@@ -97,7 +97,7 @@ TEST(BadDataFile, IsReportedWithRecordAndLineAndNoResults) {
         // Rings whose atoms single precision cannot separate in their cell were once refused
         // for bonds too long.
         {"a un millon de celdas del origen", bueno + lejos(1e6),
-         "registro 2 (molecula 'lejos'), linea 2: el anillo es demasiado pequeno para su celda"},
+         "registro 2 (anillo 'lejos'), linea 2: el anillo es demasiado pequeno para su celda"},
         hallazgo("malo_celda_gamma_casi_cero_1", "registro 1, linea 1: la celda no puede existir: los angulos casi no encierran volumen"),
         hallazgo("malo_celda_gamma_casi_cero_2", "linea 1: la celda no puede existir: los angulos casi no encierran volumen"),
         hallazgo("malo_arista_enorme_1", "linea 2: el anillo es demasiado pequeno para su celda"),
@@ -109,7 +109,7 @@ TEST(BadDataFile, IsReportedWithRecordAndLineAndNoResults) {
             std::to_string(caso.atomos) + "\n" + std::to_string(caso.capacidad) + "\n1\n1\ndatos.txt\nres\n\n";
         const Ejecucion r = ejecutar_anillos(carpeta.ruta(), dialogo);
         EXPECT_EQ(r.estado, 1) << caso.que;
-        EXPECT_NE(r.errores.find("Error en el fichero de datos 'datos.txt'"), std::string::npos) << caso.que;
+        EXPECT_NE(r.errores.find("anillos: error: archivo de datos 'datos.txt'"), std::string::npos) << caso.que;
         EXPECT_NE(r.errores.find(caso.mensaje), std::string::npos) << caso.que << ": " << r.errores;
         EXPECT_EQ(r.salida.find("Moleculas leidas"), std::string::npos) << caso.que;
         EXPECT_FALSE(carpeta.existe("res.txt")) << caso.que;
@@ -135,7 +135,7 @@ TEST(BadDataFile, EndlessOrHugeFilesAreRefusedInBoundedMemory) {
     } casos[] = {
         {"/dev/zero", "'/dev/zero', registro 1, linea 1: el nombre tiene 212 caracteres o mas"},
         {"basura.txt",
-         "registro 1 (molecula 'junk'), linea 1: se esperaba el parametro de celda a y se encontro el byte 0x00"},
+         "registro 1 (anillo 'junk'), linea 1: se esperaba el parametro de celda a y se encontro el byte 0x00"},
     };
     for (const Caso& caso : casos) {
         OpcionesEjecucion opciones;
@@ -143,9 +143,10 @@ TEST(BadDataFile, EndlessOrHugeFilesAreRefusedInBoundedMemory) {
         const Ejecucion r = ejecutar_anillos(carpeta.ruta(), std::string("6\n2\n1\n1\ncarpeta\n") + caso.archivo +
                                                                  "\nres\n\n", opciones);
         EXPECT_EQ(r.estado, 1) << caso.archivo;
-        EXPECT_NE(r.errores.find("'carpeta' es una carpeta"), std::string::npos) << r.errores;
-        EXPECT_NE(r.salida.find("Fichero de datos de entrada: \nEl archivo no existe. Especifique otro: "),
-                  std::string::npos);
+        EXPECT_NE(r.errores.find("anillos: error: no se puede leer 'carpeta': es una carpeta, no un archivo de datos\n"),
+                  std::string::npos)
+            << r.errores;
+        EXPECT_NE(r.salida.find("Fichero de datos de entrada: \nEspecifique otro: "), std::string::npos);
         EXPECT_NE(r.errores.find(caso.mensaje), std::string::npos) << caso.archivo << ": " << r.errores;
         EXPECT_LT(r.memoria_kib, 64 * 1024) << caso.archivo;
         EXPECT_FALSE(carpeta.existe("res.txt")) << caso.archivo;

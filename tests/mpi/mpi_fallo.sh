@@ -17,7 +17,7 @@ if [ "$modo" = datos ]; then
   estado=0
   printf '6\n10\n1\n1\nanillos.txt\nres\n\n' |
     OMP_NUM_THREADS=2 timeout 60 mpirun --bind-to none -np 3 "$anillos_mpi" > consola 2> errores || estado=$?
-  grep -q "Error en el fichero de datos 'anillos.txt', registro 2" errores || { cat errores >&2; exit 1; }
+  grep -q "anillos-mpi: error: archivo de datos 'anillos.txt', registro 2" errores || { cat errores >&2; exit 1; }
   [ "$estado" -eq 1 ] || { echo "status $estado instead of 1" >&2; exit 1; }
   [ ! -e res.txt ] && [ ! -e res_detalle.txt ] || { echo "a result file was written" >&2; exit 1; }
   echo "datos: status 1, the reader's message, no result file"

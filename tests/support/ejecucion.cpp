@@ -66,6 +66,8 @@ Ejecucion ejecutar_anillos(const fs::path& carpeta, const std::string& entrada, 
             setrlimit(RLIMIT_FSIZE, &r);
         }
         for (int senal : opciones.ignoradas) signal(senal, SIG_IGN);
+        // Messages in ASCII, whatever the machine's locale, unless a test names one.
+        setenv("LC_ALL", "C", 1);
         for (const auto& [variable, valor] : opciones.entorno) setenv(variable.c_str(), valor.c_str(), 1);
         if (opciones.descriptor_cerrado >= 0) close(opciones.descriptor_cerrado);
         // A refused allocation must reach the program as a null pointer under AddressSanitizer too.
@@ -163,6 +165,7 @@ Ejecucion ejecutar_en_terminal(const fs::path& carpeta, const std::vector<std::s
     if (pid < 0) throw std::runtime_error("forkpty");
     if (pid == 0) {
         if (chdir(carpeta.c_str()) != 0) _exit(126);
+        setenv("LC_ALL", "C", 1);
         for (const auto& [nombre, valor] : entorno) setenv(nombre.c_str(), valor.c_str(), 1);
         std::vector<char*> argv{const_cast<char*>(ANILLOS_EXE)};
         for (const std::string& a : argumentos) argv.push_back(const_cast<char*>(a.c_str()));

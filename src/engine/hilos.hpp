@@ -1,0 +1,6 @@
+// The number of threads of the pair engine, when the user chooses it.
+#pragma once
+
+// From here on the pair engine runs on `hilos` threads (1 or more) instead of those that
+// OMP_NUM_THREADS or the cores give; hilos_pares() reports them.
+void fijar_hilos_pares(int hilos);
