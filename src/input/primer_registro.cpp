@@ -4,7 +4,6 @@
 #include <sys/types.h>
 
 #include <algorithm>
-#include <cstring>
 
 #include "state/mensajes.hpp"
 
@@ -24,7 +23,7 @@ ssize_t leer(void* cookie, char* destino, std::size_t n) {
     Relectura& r = *static_cast<Relectura*>(cookie);
     if (r.p < r.leido.size()) {
         const std::size_t k = std::min(n, r.leido.size() - r.p);
-        std::memcpy(destino, r.leido.data() + r.p, k);
+        std::copy_n(r.leido.data() + r.p, k, destino);
         r.p += k;
         return static_cast<ssize_t>(k);
     }
