@@ -301,7 +301,7 @@ TEST(ArchivosResultadoDeathTest, AFolderMadeReadOnlyMidwaySaysWhereTheUnfinished
                         "no se pudieron guardar los resultados como '[^']*res_detalle.txt': no hay permiso para "
                         "escribir ahi; los archivos sin terminar no se han podido borrar \\(no hay permiso para "
                         "escribir ahi\\) y siguen en " +
-                            lista + " y " + detalle + "\\.");
+                            lista + " y " + detalle + "$");
         EXPECT_EQ(sin_terminar(carpeta).size(), 2u) << por_senal;
         EXPECT_FALSE(carpeta.existe("res.txt")) << por_senal;
         EXPECT_FALSE(carpeta.existe("res_detalle.txt")) << por_senal;
