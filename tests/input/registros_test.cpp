@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -69,7 +70,9 @@ TEST(DataFileGrammar, EverySeparatorVariantReadsTheSame) {
         {"sin salto de linea al final", dos(pyc)},
         {"comas", dos([](int) { return con(","); }) + "\n"},
         {"barras", dos([](int) { return con("|"); }) + "\n"},
-        {"mezclados", dos([](int n) { return con(n % 3 == 0 ? ";" : n % 3 == 1 ? "," : "|"); }) + "\n"},
+        {"mezclados", dos([](int n) { return con(n % 3 == 0   ? ";"
+                                                 : n % 3 == 1 ? ","
+                                                              : "|"); }) + "\n"},
         {"blancos alrededor", dos([](int n) { return con(n == 6 ? ";" : " ;\t "); }) + "\n"},
         {"blancos tambien tras gamma", dos([](int) { return con("  ;  "); }) + "\n"},
         {"salto de linea tras gamma", dos([](int n) { return con(n == 6 ? "\n" : ";"); }) + "\n"},
@@ -113,7 +116,11 @@ TEST(DataFileGrammar, Names) {
         // A UTF-8 byte-order mark is skipped; the same bytes later, or only the first two of
         // them, are part of the name.
         {"\xEF\xBB\xBF" + registro("primero", celda2, coord2, pyc), {"primero"}},
-        {"\xEF\xBB\xBF" + registro("\xEF\xBB\xBF" "dos", celda2, coord2, pyc), {"\xEF\xBB\xBF" "dos"}},
+        {"\xEF\xBB\xBF" + registro("\xEF\xBB\xBF"
+                                   "dos",
+                                   celda2, coord2, pyc),
+         {"\xEF\xBB\xBF"
+          "dos"}},
         {"\xEF\xBB" + registro("x", celda2, coord2, pyc), {"\xEF\xBBx"}},
     };
     for (const Caso& caso : casos) {
@@ -192,6 +199,46 @@ TEST(DataFileGrammar, AFileReadInPiecesReadsAsInMemory) {
     EXPECT_EQ(a.error.motivo, m.error.motivo);
 }
 
+// A file whose reads fail (errno EIO) once `bytes` have been read, as a disk or a network
+// file system fails under a reader.
+struct FalloTras {
+    std::string datos;
+    std::size_t bytes, leidos = 0;
+};
+
+ssize_t leer_hasta_fallar(void* cookie, char* destino, std::size_t n) {
+    FalloTras* f = static_cast<FalloTras*>(cookie);
+    if (f->leidos == f->bytes) {
+        errno = EIO;
+        return -1;
+    }
+    n = std::min(n, f->bytes - f->leidos);
+    std::memcpy(destino, f->datos.data() + f->leidos, n);
+    f->leidos += n;
+    return static_cast<ssize_t>(n);
+}
+
+// A read that fails is never the end of the file: whether it falls between two records or
+// inside one, the reading fails and says so, on the line where it stopped, instead of
+// keeping the records before it as if they were all.
+TEST(DataFileGrammar, AReadErrorBetweenRecordsIsNoEndOfFile) {
+    const std::string uno = registro_plano();
+    const std::string datos = uno + uno + uno;
+    for (const std::size_t bytes : {uno.size(), uno.size() + 40}) {
+        FalloTras fallo{datos, bytes};
+        std::FILE* f = fopencookie(&fallo, "r", {leer_hasta_fallar, nullptr, nullptr, nullptr});
+        ASSERT_NE(f, nullptr);
+        const EstadoDePrueba estado(6, 10);
+        ErrorDatos error;
+        const bool bien = leer_registros(f, &error);
+        std::fclose(f);
+        EXPECT_FALSE(bien) << "a read error after " << bytes << " bytes taken for the end of the file, " << leidas
+                           << " records kept";
+        EXPECT_EQ(error.motivo, "no se pudo leer el archivo hasta el final (error del sistema numero 5)") << bytes;
+        EXPECT_EQ(error.linea, 2) << bytes;
+    }
+}
+
 TEST(DataFileGrammar, CellScaleDoesNotChangeTheNormalisedRing) {
     // The extremes that single precision still normalises: bonds of about 1e-18 and 1e19.
     auto pyc = [](int) { return con(";"); };
@@ -228,13 +275,15 @@ TEST(DataFileGrammar, AVeryLargeCellWithTheRingInItsFarCornerIsRead) {
     const Lectura l = leer(registro("x", campos, campos + 6, pyc));
     ASSERT_TRUE(l.bien) << l.error.motivo;
     ASSERT_EQ(l.coordenadas.size(), referencia.coordenadas.size());
-    for (std::size_t e = 0; e < l.coordenadas.size(); ++e) EXPECT_NEAR(l.coordenadas[e], referencia.coordenadas[e], 1e-3) << e;
+    for (std::size_t e = 0; e < l.coordenadas.size(); ++e)
+        EXPECT_NEAR(l.coordenadas[e], referencia.coordenadas[e], 1e-3) << e;
 }
 
 TEST(DataFileGrammar, OtherRingSizes) {
     // N = 3: the first nine coordinates of the planar ring, read as a triangle, come out
     // normalised: centred, in its own plane (z = 0) and with a mean bond length of 1.
-    const std::string datos = "tri;7.287;9.2;6.688;90;90;90;-0.0537;0.1425;0.0097;0.084;0.0924;0.1373;0.1343;-0.0521;0.1235\n";
+    const std::string datos =
+        "tri;7.287;9.2;6.688;90;90;90;-0.0537;0.1425;0.0097;0.084;0.0924;0.1373;0.1343;-0.0521;0.1235\n";
     const Lectura l = leer(datos, 3);
     ASSERT_TRUE(l.bien) << l.error.motivo;
     ASSERT_EQ(l.coordenadas.size(), 9u);
