@@ -53,11 +53,11 @@ std::string registro(Azar& azar, int numero) {
         const double fase = i * 60.0 * grado;
         double z = 0.0;
         switch (forma) {
-            case 0: z = (i % 2 == 0 ? 1 : -1) * amplitud / 2; break;           // chair
-            case 1: z = amplitud / 2 * std::cos(2 * fase); break;               // boat
-            case 2: z = amplitud / 2 * std::sin(2 * fase); break;               // twist
-            case 3: z = i == 0 ? amplitud : 0.0; break;                         // envelope
-            default: break;                                                     // planar
+            case 0: z = (i % 2 == 0 ? 1 : -1) * amplitud / 2; break;  // chair
+            case 1: z = amplitud / 2 * std::cos(2 * fase); break;     // boat
+            case 2: z = amplitud / 2 * std::sin(2 * fase); break;     // twist
+            case 3: z = i == 0 ? amplitud : 0.0; break;               // envelope
+            default: break;                                           // planar
         }
         anillo[i][0] = radio * std::cos(fase) + azar.uniforme(-0.05, 0.05);
         anillo[i][1] = radio * std::sin(fase) + azar.uniforme(-0.05, 0.05);
@@ -119,11 +119,9 @@ double mib(double bytes) { return bytes / (1024.0 * 1024.0); }
 
 void BM_lectura_cien_mil_anillos(benchmark::State& estado) {
     const std::string& datos = archivo();
-    N = 6;
-    max = anillos;
-    size_s = 1;
     const GuardaEstado guarda;
-    reservar_estado(1);
+    const int inicio = 1;
+    preparar_estado(6, anillos, &inicio, 1, 1);
     for (auto _ : estado) {
         ErrorDatos error;
         if (!leer_registros(datos.data(), datos.size(), &error)) {

@@ -6,7 +6,6 @@
 #include <random>
 #include <vector>
 
-#include "superposition/matrices.hpp"
 #include "state/estado.hpp"
 #include "superposition/brent.hpp"
 #include "superposition/busqueda_conjunta.hpp"
@@ -26,11 +25,8 @@ namespace {
 struct Preparacion {
     std::vector<float> primero, segundo;
     Preparacion() {
-        N = 6;
-        max = 1;
-        size_s = 6;
-        reservar_estado(1);
-        construir_matrices();
+        const int inicios[6] = {1, 2, 3, 4, 5, 6};
+        preparar_estado(6, 1, inicios, 6, 1);
         std::mt19937 azar(11);
         std::uniform_real_distribution<float> u(-0.15f, 0.15f);
         for (std::vector<float>* anillo : {&primero, &segundo})

@@ -317,15 +317,15 @@ void comprobar_rechazo(const std::vector<float>& celda, const std::vector<float>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* entrada, std::size_t tamano) {
     if (tamano < 2) return 0;
-    N = 3 + entrada[0] % 8;
-    max = 1 + entrada[1] % 16;
+    const int atomos = 3 + entrada[0] % 8;
+    const int capacidad = 1 + entrada[1] % 16;
     // The file is the tail of libFuzzer's own buffer, which ends exactly at its last byte.
     const char* datos = reinterpret_cast<const char*>(entrada + 2);
     const std::size_t longitud = tamano - 2;
 
-    size_s = 1;
     const GuardaEstado guarda;
-    reservar_estado(1);
+    const int inicio = 1;
+    preparar_estado(atomos, capacidad, &inicio, 1, 1);
     // Stale bytes must not pass for a name's ';' or for a stored ring.
     std::memset(nombres, 'x', static_cast<std::size_t>(max) * static_cast<std::size_t>(long_max_nombre));
     for (std::size_t e = 0; e < static_cast<std::size_t>(max) * 3 * static_cast<std::size_t>(N); ++e)

@@ -4,7 +4,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <string>
@@ -23,7 +22,6 @@
 #include "state/error_fatal.hpp"
 #include "state/estado.hpp"
 #include "state/mensajes.hpp"
-#include "superposition/matrices.hpp"
 
 namespace {
 
@@ -33,23 +31,21 @@ void dialogo(const Ejecucion& e) {
     std::fputs(e.consola ? cabecera_para_consola(cabecera()).c_str() : cabecera().c_str(), stdout);
     std::fputs("\n\nIntroduzca por favor los parametros a utilizar:\n\n\n", stdout);
 
-    N = preguntar_entero("Numero de atomos de las moleculas: ", minimo_atomos, INT_MAX);
-    max = preguntar_entero("\n\nMaximo numero de moleculas a procesar: ", minimo_moleculas, INT_MAX);
-    size_s = preguntar_entero("\n\nNumero de valores posibles de posicion inicial s:  ", minimo_posiciones, INT_MAX);
+    const int atomos = preguntar_entero("Numero de atomos de las moleculas: ", minimo_atomos, INT_MAX);
+    const int capacidad = preguntar_entero("\n\nMaximo numero de moleculas a procesar: ", minimo_moleculas, INT_MAX);
+    const int posiciones =
+        preguntar_entero("\n\nNumero de valores posibles de posicion inicial s:  ", minimo_posiciones, INT_MAX);
 
-    // The start positions are kept until the state is reserved, right after them.
     std::vector<int> inicios;
-    inicios.push_back(preguntar_entero("\n1er valor posible de s: ", minimo_posicion, N));
+    inicios.push_back(preguntar_entero("\n1er valor posible de s: ", minimo_posicion, atomos));
     // Later prompts start without a line end: the Enter of the previous answer gives it.
     char pregunta[64];
-    for (int n = 2; n <= size_s; ++n) {
+    for (int n = 2; n <= posiciones; ++n) {
         std::snprintf(pregunta, sizeof pregunta, "%do valor posible de s: ", n);
-        inicios.push_back(preguntar_entero(pregunta, minimo_posicion, N));
+        inicios.push_back(preguntar_entero(pregunta, minimo_posicion, atomos));
     }
 
-    reservar_estado(hilos_pares());
-    std::copy(inicios.begin(), inicios.end(), S);
-    construir_matrices();
+    preparar_estado(atomos, capacidad, inicios.data(), posiciones, hilos_pares());
 
     leer_archivo();
     std::printf("Moleculas leidas del archivo: %d\n\n", leidas);

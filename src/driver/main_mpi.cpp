@@ -19,7 +19,6 @@
 #include "process/senales.hpp"
 #include "state/estado.hpp"
 #include "state/mensajes.hpp"
-#include "superposition/matrices.hpp"
 
 namespace {
 
@@ -57,7 +56,6 @@ void ejecutar_otro_rango(int argc, char** argv) {
     if (analizar_opciones(argc, argv, &opciones, &error) == Orden::calculo && opciones.hilos > 0)
         fijar_hilos_pares(opciones.hilos);
     if (!recibir_datos_mpi(hilos_pares())) return;
-    construir_matrices();
     trabajar_pares_mpi(leidas);
 }
 

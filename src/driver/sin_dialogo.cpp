@@ -4,8 +4,6 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
-#include <climits>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -14,12 +12,12 @@
 #include "engine/pares.hpp"
 #include "input/leer_archivo.hpp"
 #include "input/primer_registro.hpp"
+#include "input/registros.hpp"
 #include "output/escribir_archivo.hpp"
 #include "output/informe.hpp"
 #include "state/error_fatal.hpp"
 #include "state/estado.hpp"
 #include "state/mensajes.hpp"
-#include "superposition/matrices.hpp"
 
 namespace {
 
@@ -45,12 +43,6 @@ bool es_el_mismo(const std::string& nombre, const struct stat& datos) {
 }
 
 }  // namespace
-
-int capacidad_para(std::size_t bytes, int N) {
-    const std::size_t registro = 12 + 6 * static_cast<std::size_t>(N);
-    const std::size_t cabe = bytes / registro + 1;
-    return cabe > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(cabe);
-}
 
 void ejecutar_sin_dialogo(const Opciones& o, const Ejecucion& e) {
     GuardaEstado guarda;
@@ -78,26 +70,23 @@ void ejecutar_sin_dialogo(const Opciones& o, const Ejecucion& e) {
                     local("' contiene \".txt\": el informe detallado se escribe como '") + detalle +
                     local("', no junto a la lista '") + lista + "'");
 
-    N = o.N;
+    int atomos = o.N;
     std::vector<int> posiciones = o.S;
-    if (N == 0) {
+    if (atomos == 0) {
         std::string motivo;
         std::FILE* lectura = nullptr;
-        N = atomos_del_primer_registro(archivo.f, &lectura, &motivo);
+        atomos = atomos_del_primer_registro(archivo.f, &lectura, &motivo);
         if (lectura != nullptr) archivo.f = lectura;
-        if (N == 0) lanzar_error("%s: %s; indique N con -n", fuente.c_str(), motivo.c_str());
+        if (atomos == 0) lanzar_error("%s: %s; indique N con -n", fuente.c_str(), motivo.c_str());
         std::string error_s;
-        if (!leer_posiciones(o.posiciones, N, &posiciones, &error_s))
-            throw ErrorFatal(error_s + local(" (N = ") + std::to_string(N) + local(", del primer registro)"), 2);
+        if (!leer_posiciones(o.posiciones, atomos, &posiciones, &error_s))
+            throw ErrorFatal(error_s + local(" (N = ") + std::to_string(atomos) + local(", del primer registro)"), 2);
         if (!o.silencio)
-            decir_nota(local("N = ") + std::to_string(N) + local(" átomos por anillo, tomado del primer registro ") +
+            decir_nota(local("N = ") + std::to_string(atomos) + local(" átomos por anillo, tomado del primer registro ") +
                        (o.datos == "-" ? local("de la entrada estándar") : local("del ") + fuente));
     }
-    max = o.max > 0 ? o.max : capacidad_para(static_cast<std::size_t>(datos.st_size), N);
-    size_s = static_cast<int>(posiciones.size());
-    reservar_estado(hilos_pares());
-    std::copy(posiciones.begin(), posiciones.end(), S);
-    construir_matrices();
+    const int capacidad = o.max > 0 ? o.max : capacidad_para(static_cast<std::size_t>(datos.st_size), atomos);
+    preparar_estado(atomos, capacidad, posiciones.data(), static_cast<int>(posiciones.size()), hilos_pares());
     std::FILE* const leido = archivo.f;
     archivo.f = nullptr;  // the reader closes it
     leer_datos(o.datos, leido);

@@ -97,11 +97,11 @@ bool recibir_datos_mpi(int hilos) {
     std::int64_t cabecera[campos_cabecera] = {};
     difundir_cabecera(cabecera);
     if (cabecera[0] == 0) return false;
-    N = static_cast<int>(cabecera[1]);
-    size_s = static_cast<int>(cabecera[2]);
-    max = static_cast<int>(cabecera[3]);
-    reservar_estado(hilos);
-    MPI_Bcast(S, size_s, MPI_INT, 0, MPI_COMM_WORLD);
+    std::vector<int> inicios(static_cast<std::size_t>(cabecera[2]));
+    MPI_Bcast(inicios.data(), static_cast<int>(inicios.size()), MPI_INT, 0, MPI_COMM_WORLD);
+    // Room for just the rings that rank 0 read.
+    preparar_estado(static_cast<int>(cabecera[1]), static_cast<int>(cabecera[3]), inicios.data(),
+                    static_cast<int>(inicios.size()), hilos);
     leidas = max;
     difundir_anillos();
     conocer_hilos(hilos_reservados());

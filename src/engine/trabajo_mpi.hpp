@@ -17,9 +17,8 @@ void enviar_datos_mpi();
 // Rank 0, ending before it sent the data: tells the other ranks that there is no work.
 void cancelar_datos_mpi();
 
-// Other ranks: waits, without keeping a core busy, for rank 0's data; reserves the working
-// state for them (for `hilos` threads) and fills N, size_s, max, S, leidas, If and the
-// names. False when rank 0 ended before (a wrong answer or a bad data file): there is
+// Other ranks: waits, without keeping a core busy, for rank 0's data; sets the working
+// state for them (preparar_estado, for `hilos` threads) and fills leidas, If and the names. False when rank 0 ended before (a wrong answer or a bad data file): there is
 // nothing to do.
 bool recibir_datos_mpi(int hilos);
 

@@ -3,6 +3,7 @@
 #include "input/registros.hpp"
 
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -344,6 +345,12 @@ bool leer_fuente(Fuente* fuente, ErrorDatos* error) {
 }
 
 }  // namespace
+
+int capacidad_para(std::size_t bytes, int N) {
+    const std::size_t registro = 12 + 6 * static_cast<std::size_t>(N);
+    const std::size_t cabe = bytes / registro + 1;
+    return cabe > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(cabe);
+}
 
 bool leer_registros(const char* datos, std::size_t longitud, ErrorDatos* error) {
     Fuente fuente(datos, longitud);

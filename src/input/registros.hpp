@@ -5,6 +5,12 @@
 #include <cstdio>
 #include <string>
 
+// Room for every ring a data file of `bytes` bytes can hold: by the grammar, a record of
+// N atoms takes at least 12 + 6N bytes (an empty name and its ';', 6 + 3N one-digit numbers
+// with one separator between them, the line end before the next record), and the last
+// record needs no line end.
+int capacidad_para(std::size_t bytes, int N);
+
 // Where and why a data file cannot be read.
 struct ErrorDatos {
     int registro = 0;    // record number, from 1

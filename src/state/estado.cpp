@@ -3,6 +3,7 @@
 
 #include <initializer_list>
 
+#include "state/matrices.hpp"
 #include "state/memoria.hpp"
 
 const float pi = 3.1415926f;
@@ -76,6 +77,15 @@ void reservar_estado(int hilos) {
     cartesian = reservar<float>(bloque, "las coordenadas cartesianas");
     intrinsic = reservar<float>(bloque, "las coordenadas intrinsecas");
     If = reservar<float>(moleculas * bloque, "las coordenadas normalizadas de las moleculas");
+}
+
+void preparar_estado(int atomos, int capacidad, const int* inicios, int n_inicios, int hilos) {
+    N = atomos;
+    max = capacidad;
+    size_s = n_inicios;
+    reservar_estado(hilos);
+    for (int s = 0; s < n_inicios; ++s) S[s] = inicios[s];
+    construir_matrices();
 }
 
 int hilos_reservados() { return hilos_con_bloques; }

@@ -71,6 +71,12 @@ inline char* ranura_nombre(int k) {
 // released by liberar_estado.
 void reservar_estado(int hilos);
 
+// The one call that sets the working state of a run: N = `atomos`, max = `capacidad`, the
+// `n_inicios` start positions `inicios` (counted from 1) into S, every block reserved for
+// `hilos` threads (reservar_estado) and the constant matrices D, M and J filled. Throws
+// ErrorFatal as reservar_estado does.
+void preparar_estado(int atomos, int capacidad, const int* inicios, int n_inicios, int hilos);
+
 // Number of scratch sets reserved: the most threads that may compare pairs at once.
 int hilos_reservados();
 

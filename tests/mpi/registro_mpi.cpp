@@ -19,7 +19,6 @@
 #include "engine/trabajo_mpi.hpp"
 #include "output/escribir_archivo.hpp"
 #include "state/estado.hpp"
-#include "superposition/matrices.hpp"
 
 namespace {
 
@@ -94,12 +93,8 @@ int main(int argc, char** argv) {
     if (rango_mpi() == 0) {
         char plantilla[] = "/tmp/registro_mpi_XXXXXX";
         const std::string carpeta = mkdtemp(plantilla);
-        N = 6;
-        max = L;
-        size_s = 1;
-        reservar_estado(hilos_pares());
-        S[0] = 4;
-        construir_matrices();
+        const int inicio = 4;
+        preparar_estado(6, L, &inicio, 1, hilos_pares());
         llenar_anillos();
         omp_set_num_threads(1);
         const std::string uno = ejecutar(calcular_pares, carpeta + "/uno");
@@ -129,7 +124,6 @@ int main(int argc, char** argv) {
         if (estado == 0) rmdir(carpeta.c_str());
     } else {
         recibir_datos_mpi(hilos_pares());
-        construir_matrices();
         trabajar_pares_mpi(leidas);
     }
     liberar_estado();

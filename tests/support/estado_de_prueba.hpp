@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "state/estado.hpp"
-#include "superposition/matrices.hpp"
 
 // Sets N, max and the start positions, reserves every block of the working state for
 // `hilos` threads and fills D, M and J; the destructor releases it all and clears the
@@ -16,11 +15,9 @@ public:
     explicit EstadoDePrueba(int atomos, int moleculas = 1, const std::vector<int>& inicios = {1}, int hilos = 1,
                             int capacidad_s = 16) {
         liberar_estado();
-        N = atomos;
-        max = moleculas;
-        size_s = std::max(capacidad_s, static_cast<int>(inicios.size()));
-        reservar_estado(hilos);
-        construir_matrices();
+        std::vector<int> con_holgura = inicios;
+        con_holgura.resize(static_cast<std::size_t>(std::max(capacidad_s, static_cast<int>(inicios.size()))), 1);
+        preparar_estado(atomos, moleculas, con_holgura.data(), static_cast<int>(con_holgura.size()), hilos);
         poner_inicios(inicios);
     }
     ~EstadoDePrueba() {

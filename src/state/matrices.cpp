@@ -1,5 +1,5 @@
 // The constant matrices of the candidate conditions: reversal D, mirror M, turn-over J.
-#include "superposition/matrices.hpp"
+#include "state/matrices.hpp"
 
 #include <cstddef>
 

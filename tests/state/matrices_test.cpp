@@ -1,5 +1,5 @@
 // The constant matrices of the candidate conditions: reversal D, mirror M and turn-over J.
-#include "superposition/matrices.hpp"
+#include "state/matrices.hpp"
 
 #include <gtest/gtest.h>
 
