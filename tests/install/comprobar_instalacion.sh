@@ -16,6 +16,11 @@ if [ -x "$build/anillos-mpi" ]; then
 fi
 salida="$("$prefijo/bin/anillos" --version)"
 [ "$salida" = "anillos $version" ] || fallo "anillos --version dice '$salida', se esperaba 'anillos $version'"
+# The companion tools find their shared code where it was installed.
+for p in anillos-cif anillos-plot; do
+  salida="$(/usr/bin/python3 "$prefijo/bin/$p" --version)"
+  [ "$salida" = "$p $version" ] || fallo "$p --version dice '$salida', se esperaba '$p $version'"
+done
 man="$prefijo/share/man/man1/anillos.1"
 [ -f "$man" ] || fallo "falta share/man/man1/anillos.1"
 # The page renders without troff warnings and documents every option and the exit statuses.

@@ -66,13 +66,28 @@ def enlaces(celda, x):
     return np.linalg.norm(r - np.roll(r, -1, axis=0), axis=1)
 
 
+def cargar(nombre):
+    """A tool as a module, to test its procedures directly (its main does not run)."""
+    import importlib.machinery
+    import importlib.util
+    cargador = importlib.machinery.SourceFileLoader(nombre.replace("-", "_"),
+                                                    str(HERRAMIENTAS / nombre))
+    espec = importlib.util.spec_from_loader(cargador.name, cargador)
+    modulo = importlib.util.module_from_spec(espec)
+    cargador.exec_module(modulo)
+    return modulo
+
+
 @pytest.fixture(scope="session")
 def ejecutar(tmp_path_factory):
-    """Runs tools/<name> with the Python of the tests and returns the finished process."""
+    """Runs tools/<name> with the Python of the tests and returns the finished process; the
+    locale is C.UTF-8 unless the test gives another."""
     configuracion = tmp_path_factory.mktemp("matplotlib")
-    entorno = dict(os.environ, MPLCONFIGDIR=str(configuracion))
+    entorno = {k: v for k, v in os.environ.items() if not k.startswith(("LC_", "LANG"))}
+    entorno.update(MPLCONFIGDIR=str(configuracion), LC_ALL="C.UTF-8")
 
-    def correr(nombre, *argumentos, cwd=None):
+    def correr(nombre, *argumentos, cwd=None, locale="C.UTF-8"):
         return subprocess.run([sys.executable, str(HERRAMIENTAS / nombre), *map(str, argumentos)],
-                              capture_output=True, text=True, env=entorno, cwd=cwd, timeout=120)
+                              capture_output=True, text=True, env=dict(entorno, LC_ALL=locale),
+                              cwd=cwd, timeout=120)
     return correr

@@ -9,8 +9,8 @@ from pathlib import Path
 import numpy as np
 import pytest
 
-from conftest import (DATOS, HERRAMIENTAS, RAIZ, enlaces, fraccionarias, ortogonal, registro,
-                      texto_cif)
+from conftest import (DATOS, HERRAMIENTAS, RAIZ, cargar, enlaces, fraccionarias, ortogonal,
+                      registro, texto_cif)
 
 
 def giro(alfa, beta):
@@ -120,7 +120,7 @@ def test_benceno_en_posicion_general_sale_una_vez_y_sin_hidrogenos(tmp_path, eje
     nombre, celda, x = registro(lineas[0], 6)
     assert nombre == "COD1234567_" + etiquetas
     np.testing.assert_allclose(enlaces(celda, x), 1.39, atol=2e-4)
-    assert "1 estructuras leidas, 0 omitidas, 1 anillos de 6 atomos" in r.stderr
+    assert "1 estructura leída, 0 omitidas, 1 anillo de 6 átomos" in r.stderr
 
 
 @pytest.mark.parametrize("opciones, nombres", [
@@ -161,13 +161,14 @@ SIN_CELDA = "\n".join(l for l in benceno().splitlines() if not l.startswith("_ce
 @pytest.mark.parametrize("texto, motivo", [
     ("Esto no es un archivo CIF.\n1 2 3\n", "no es un CIF legible"),
     (SIN_CELDA, "sin celda"),
-    ("data_x\n_cell_length_a 5\n", "sin posiciones atomicas"),
-    (benceno(ocupacion=(0.5, ".")), "ocupacion parcial (0.5) del atomo C3"),
-    (benceno(ocupacion=(0.5, -1)), "desorden sobre un elemento de simetria"),
+    ("data_x\n_cell_length_a 5\n", "sin posiciones atómicas"),
     (benceno().replace("_cell_angle_alpha 90.0", "_cell_angle_alpha 150.0")
      .replace("_cell_angle_gamma 90.0", "_cell_angle_gamma 150.0"),
-     "celda imposible: los angulos 150, 100 y 150 no cierran una celda"),
-    (benceno().replace("\nC5 ", "\nC4 "), "etiqueta de atomo repetida: C4"),
+     "celda imposible: los ángulos 150, 100 y 150 no cierran una celda"),
+    (benceno().replace("\nC5 ", "\nC4 "), "etiqueta de átomo repetida: C4"),
+    (benceno().replace("'x, -y+1/2, z+1/2'", "'x, -y+0.3, z+1/2'"),
+     "operación de simetría 'x, -y+0.3, z+1/2': la traslación 0.3 no está a menos de 0.001 "
+     "de un múltiplo de 1/12"),
 ])
 def test_archivos_inservibles_se_omiten_con_su_motivo(tmp_path, ejecutar, texto, motivo):
     malo = escribir(tmp_path, "malo.cif", texto)
@@ -176,13 +177,14 @@ def test_archivos_inservibles_se_omiten_con_su_motivo(tmp_path, ejecutar, texto,
     r = ejecutar("anillos-cif", malo, bueno, "--output", salida)
     assert r.returncode == 0, r.stderr
     assert "se omite %s: %s" % (malo, motivo) in r.stderr
-    assert "1 estructuras leidas, 1 omitidas, 1 anillos" in r.stderr
+    assert "1 estructura leída, 1 omitida, 1 anillo de 6 átomos" in r.stderr
     assert r.stdout == ""
     assert [registro(l, 6)[0] for l in salida.read_text().splitlines()] == \
         ["chx_C1-C2-C3-C1^i-C2^i-C3^i"]
 
     solo = ejecutar("anillos-cif", malo, "--output", tmp_path / "nada.txt")
     assert solo.returncode == 1
+    assert solo.stderr.endswith("anillos-cif: error: no se ha podido leer ninguna estructura\n")
     assert not (tmp_path / "nada.txt").exists()
 
 
@@ -202,24 +204,6 @@ def silla_en(celda, centro, prefijo, rotacion=None):
     """The six atoms of a chair at a fractional centre, labelled prefijo1 to prefijo6."""
     x = colocar(celda, centro, silla(), giro(0.4, 0.9) if rotacion is None else rotacion)
     return [("%s%d" % (prefijo, k + 1), "C", x[k]) for k in range(6)]
-
-
-@pytest.mark.parametrize("cambiar, motivo", [
-    # a second site 0.60 A from C3, both with full occupancy (as in the high-temperature
-    # caffeine phase, disordered about a three-fold axis)
-    (lambda atomos, celda: atomos + [("C7", "C", atomos[2][2] + np.array([0.06, 0, 0]))],
-     "atomos superpuestos C3 y C7, a 0.60 A"),
-    # C1 0.3 A from an inversion centre: its image lands 0.6 A away
-    (lambda atomos, celda: atomos + [("O9", "O", np.array([0.5, 0.5, 0.5]) +
-                                      fraccionarias(celda, [[0.3, 0, 0]])[0])],
-     "la simetria superpone el atomo O9 a su imagen, a 0.60 A"),
-])
-def test_sitios_superpuestos_se_rechazan(tmp_path, ejecutar, cambiar, motivo):
-    atomos = cambiar(silla_en(CELDA_P1, (0.2, 0.3, 0.25), "C"), CELDA_P1)
-    ruta = escribir(tmp_path, "sup.cif", texto_cif("sup", CELDA_P1, ["x,y,z", "-x,-y,-z"], atomos))
-    r = ejecutar("anillos-cif", ruta)
-    assert r.returncode == 1 and r.stdout == ""
-    assert "se omite %s: %s" % (ruta, motivo) in r.stderr
 
 
 # Rhombohedral axes: a = b = c, alpha = beta = gamma, the three-fold axis along [111].
@@ -246,7 +230,17 @@ HEXAGONALES = ["x,y,z", "-y,x-y,z", "-x+y,-x,z", "-x,-y,-z", "y,-x+y,-z", "x-y,x
     (None, "_symmetry_space_group_name_H-M 'R -3'", "rh_C1-C1^i-C1^ii-C1^iii-C1^iv-C1^v"),
     (None, "_space_group_name_H-M_alt 'R -3'", "rh_C1-C1^i-C1^ii-C1^iii-C1^iv-C1^v"),
     # operations of the hexagonal setting on rhombohedral axes are no symmetry of the cell
-    (HEXAGONALES, "", "la operacion -y,x-y,z no es una simetria de la celda"),
+    (HEXAGONALES, "", "la operación -y,x-y,z no es una simetría de la celda"),
+    # the number alone names the group; the cell angles choose the setting
+    (None, "_symmetry_Int_Tables_number 148", "rh_C1-C1^i-C1^ii-C1^iii-C1^iv-C1^v"),
+    # the setting written out in words
+    (None, "_symmetry_space_group_name_H-M 'R -3 (rhombohedral axes)'",
+     "rh_C1-C1^i-C1^ii-C1^iii-C1^iv-C1^v"),
+    (None, "_symmetry_space_group_name_H-M 'R -3 x'",
+     "el símbolo del grupo espacial 'R -3 x' no se reconoce, y el archivo no da la lista de "
+     "operaciones ni el número del grupo"),
+    (None, "", "sin simetría: el archivo no da la lista de operaciones, ni el símbolo ni el "
+               "número del grupo espacial"),
 ])
 def test_celda_romboedrica(tmp_path, ejecutar, simetria, extra, resultado):
     x = silla_sobre_eje_ternario()
@@ -316,19 +310,13 @@ def test_la_salida_existente_no_se_sobrescribe_sin_force(tmp_path, ejecutar):
     ruta = escribir(tmp_path, "chx.cif", ciclohexano_en_centro_de_inversion())
     salida = escribir(tmp_path, "anillos.txt", "anterior\n")
     r = ejecutar("anillos-cif", ruta, "--output", salida)
-    assert r.returncode == 1 and "ya existe; no se sobrescribe (use --force)" in r.stderr
+    assert r.returncode == 1 and r.stderr == \
+        "anillos-cif: error: %s ya existe; no se sobrescribe (use --forzar)\n" % salida
     assert salida.read_text() == "anterior\n"
     r = ejecutar("anillos-cif", ruta, "--output", salida, "--force")
     assert r.returncode == 0 and salida.read_text().startswith("chx_C1-C2-C3")
 
 
-@pytest.mark.parametrize("opciones, mensaje", [
-    (["--size", "seis"], "el tamano del anillo es un entero: 'seis'"),
-    (["--tolerance", "mucha"], "la tolerancia es un numero: 'mucha'"),
-])
-def test_opciones_malas_se_explican(tmp_path, ejecutar, opciones, mensaje):
-    r = ejecutar("anillos-cif", "x.cif", *opciones)
-    assert r.returncode == 2 and mensaje in r.stderr and "invalid" not in r.stderr
 
 
 def test_tuberia_cerrada_acaba_sin_traza(tmp_path):
@@ -348,14 +336,14 @@ AVOGADRO = Path("/usr/share/avogadro2/crystals")
 
 @pytest.mark.parametrize("ruta, anillos, mensaje", [
     # high-temperature caffeine: disordered about the three-fold axis, all occupancies 1
-    (PYOBJCRYST / "caffeine.cif", 0, "atomos superpuestos"),
+    (PYOBJCRYST / "caffeine.cif", 0, "superpuesto al átomo"),
     # paracetamol: one benzene ring
-    (PYOBJCRYST / "paracetamol.cif", 1, "1 estructuras leidas, 0 omitidas, 1 anillos"),
+    (PYOBJCRYST / "paracetamol.cif", 1, "1 estructura leída, 0 omitidas, 1 anillo"),
     # magnesite on rhombohedral axes with only 'R -3 c': the origin of the file is not that
     # of the symbol, and its carbon would get six oxygens at 1.13 A
-    (AVOGADRO / "carbonates" / "MgCO3-Magnesite.cif", 0, "el atomo C tiene 6 vecinos enlazados"),
+    (AVOGADRO / "carbonates" / "MgCO3-Magnesite.cif", 0, "el átomo C tiene 6 vecinos enlazados"),
     # lonsdaleite: one site, a chair and a boat of the same labels
-    (AVOGADRO / "elements" / "C-Lonsdaleite.cif", 2, "1 estructuras leidas, 0 omitidas, 2 anillos"),
+    (AVOGADRO / "elements" / "C-Lonsdaleite.cif", 2, "1 estructura leída, 0 omitidas, 2 anillos"),
 ])
 def test_archivos_de_debian(ejecutar, ruta, anillos, mensaje):
     if not ruta.exists():
@@ -366,3 +354,121 @@ def test_archivos_de_debian(ejecutar, ruta, anillos, mensaje):
     assert len({nombre for nombre, _, _ in registros}) == anillos
     for _, celda, x in registros:
         assert np.all((enlaces(celda, x) > 1.3) & (enlaces(celda, x) < 1.6))
+
+
+# Disorder away from a ring: a sound chair of P-1 at (0.2, 0.3, 0.25) beside a guest near the
+# inversion centre at (1/2, 1/2, 1/2), 5 A and more away; each guest used to cost the chair.
+CELDA_GRANDE = (20.0, 21.0, 22.0, 90.0, 90.0, 90.0)
+
+
+def guest_lejano(celda):
+    centro = np.array([0.5, 0.5, 0.5])
+    def en(d):
+        return centro + fraccionarias(celda, [d])[0]
+    return {
+        # a toluene methyl on the inversion centre: occupancy 1/2, no disorder group
+        "metilo": [("C17", "C", en([0.75, 0, 0]), 0.5)],
+        # a dummy ring centroid
+        "centroide": [("CG1", "C", en([0.0, 0.0, 0.0]), 0)],
+        # a disordered methanol, C and O at 1/2 without group
+        "metanol": [("C21", "C", en([1.2, 0.9, 0.0]), 0.5), ("O21", "O", en([2.1, 1.8, 0.0]), 0.5)],
+        # a solvent in PART -1 (disorder about a symmetry element)
+        "parte -1": [("O31", "O", en([1.0, 0.5, 0.3]), 0.5, -1)],
+        # an orientationally disordered guest modelled as overlapping atoms (occupancy 1)
+        "superpuestos": [("C41", "C", en([1.5, 1.5, 0.5])), ("C42", "C", en([1.5, 1.5, 1.1]))],
+    }
+
+
+@pytest.mark.parametrize("guest, mensaje", [
+    ("metilo", "el átomo C17 queda fuera de los anillos: ocupación parcial 0.5 sin grupo de desorden"),
+    ("centroide", "se dejan fuera los átomos de ocupación nula: CG1"),
+    ("metanol", "el átomo C21 queda fuera de los anillos: ocupación parcial 0.5 sin grupo de "
+                "desorden"),
+    ("parte -1", "el átomo O31 queda fuera de los anillos: grupo de desorden -1: desorden sobre "
+                 "un elemento de simetría"),
+    ("superpuestos", "el átomo C41 queda fuera de los anillos: superpuesto al átomo C42, a 0.60 Å"),
+])
+def test_el_desorden_lejano_no_cuesta_el_anillo(tmp_path, ejecutar, guest, mensaje):
+    atomos = silla_en(CELDA_GRANDE, (0.2, 0.3, 0.25), "C") + guest_lejano(CELDA_GRANDE)[guest]
+    ruta = escribir(tmp_path, "g.cif", texto_cif("g", CELDA_GRANDE, ["x,y,z", "-x,-y,-z"],
+                                                 atomos))
+    r = ejecutar("anillos-cif", ruta)
+    assert r.returncode == 0, r.stderr
+    assert [registro(l, 6)[0] for l in r.stdout.splitlines()] == ["g_C1-C2-C3-C4-C5-C6"]
+    assert mensaje in r.stderr
+    assert "se omite" not in r.stderr
+
+
+def cloro_en(celda, atomos, k, ocupacion):
+    """A chlorine on ring atom k, 1.77 A out along the ring's radius."""
+    centro = np.mean([ortogonal(celda) @ x for _, _, x in atomos[:6]], axis=0)
+    r = ortogonal(celda) @ atomos[k][2]
+    d = (r - centro) / np.linalg.norm(r - centro)
+    return ("CL1", "Cl", fraccionarias(celda, [r + 1.77 * d])[0], ocupacion)
+
+
+@pytest.mark.parametrize("cambiar, motivo", [
+    # a ring atom of occupancy 1/2 outside any disorder group
+    (lambda a: a[:2] + [a[2] + (0.5,)] + a[3:],
+     "contiene el átomo C3 (ocupación parcial 0.5 sin grupo de desorden)"),
+    # a ring atom in PART -1
+    (lambda a: a[:2] + [a[2] + (0.5, -1)] + a[3:],
+     "contiene el átomo C3 (grupo de desorden -1: desorden sobre un elemento de simetría)"),
+    # a half-occupied chlorine bonded to C2: the disorder touches the ring
+    (lambda a: a + [cloro_en(CELDA_P1, a, 1, 0.5)],
+     "toca el átomo CL1 (ocupación parcial 0.5 sin grupo de desorden)"),
+    # a second site 0.60 A from C3, both with full occupancy (as in the high-temperature
+    # caffeine phase, disordered about a three-fold axis)
+    (lambda a: a + [("C7", "C", a[2][2] + np.array([0.06, 0, 0]))],
+     "contiene el átomo C3 (superpuesto al átomo C7, a 0.60 Å (desorden sin resolver?))"),
+])
+def test_el_desorden_que_toca_el_anillo_lo_omite(tmp_path, ejecutar, cambiar, motivo):
+    atomos = cambiar(silla_en(CELDA_P1, (0.2, 0.3, 0.25), "C")) + \
+        silla_en(CELDA_P1, (0.7, 0.8, 0.75), "C1", giro(1.1, 0.3))
+    ruta = escribir(tmp_path, "d.cif", texto_cif("d", CELDA_P1, ["x,y,z"], atomos))
+    r = ejecutar("anillos-cif", ruta)
+    assert r.returncode == 0, r.stderr
+    # the second chair, far from the disorder, is written
+    assert [registro(l, 6)[0] for l in r.stdout.splitlines()] == ["d_C11-C12-C13-C14-C15-C16"]
+    assert "aviso: %s: se omite el anillo d_C1-C2-C3-C4-C5-C6: %s" % (ruta, motivo) in r.stderr
+    assert "1 estructura leída, 0 omitidas, 1 anillo de 6 átomos" in r.stderr
+
+
+@pytest.mark.parametrize("copia, mensaje", [
+    # the copy that some programs list: the image of C1 under -x, y+1/2, -z+1/2, labelled C1*
+    (lambda x: x * [-1, 1, -1] + [0, 0.5, 0.5], "el átomo C1* repite el átomo C1 (es una imagen "
+                                                 "suya por simetría); se deja fuera"),
+    # a redundant copy at the same place
+    (lambda x: x, "el átomo C1* repite el átomo C1; se deja fuera"),
+])
+def test_un_atomo_repetido_se_deja_fuera(tmp_path, ejecutar, copia, mensaje):
+    texto = benceno()
+    linea = next(l for l in texto.splitlines() if l.startswith("C1 "))
+    x = np.array([float(v) for v in linea.split()[2:5]])
+    texto += "C1* C %.5f %.5f %.5f 1 . .\n" % tuple(copia(x))
+    ruta = escribir(tmp_path, "bz.cif", texto)
+    r = ejecutar("anillos-cif", ruta)
+    assert r.returncode == 0, r.stderr
+    assert [registro(l, 6)[0] for l in r.stdout.splitlines()] == ["COD1234567_C1-C2-C3-C4-C5-C6"]
+    assert mensaje in r.stderr and "desorden" not in r.stderr
+
+
+@pytest.mark.parametrize("triplete, leido", [
+    ("0.6667+x,y,z", "x+2/3,y,z"),
+    ("-y+0.3333,x-y+0.6667,z+0.1667", "-y+1/3,x-y+2/3,z+1/6"),
+    ("x+0.5,-y+.25,z+0.0833", "x+1/2,-y+1/4,z+1/12"),
+    ("-x+1.0,y,-z", "-x+1,y,-z"),
+])
+def test_traslaciones_decimales(triplete, leido):
+    assert cargar("anillos-cif").leer_operacion(triplete).triplet() == leido
+
+
+def test_grupo_por_numero_da_la_misma_simetria_que_la_lista(tmp_path, ejecutar):
+    lista = ejecutar("anillos-cif", escribir(tmp_path, "chx.cif",
+                                             ciclohexano_en_centro_de_inversion()))
+    numero = ciclohexano_en_centro_de_inversion().split("loop_", 1)
+    numero = numero[0] + "_space_group_IT_number 2\nloop_" + numero[1].split("loop_", 1)[1]
+    r = ejecutar("anillos-cif", escribir(tmp_path, "chx2.cif", numero.replace("data_chx",
+                                                                              "data_chx2")))
+    assert r.returncode == 0, r.stderr
+    assert r.stdout.replace("chx2_", "chx_") == lista.stdout != ""

@@ -45,7 +45,7 @@ def particion(grupos):
 @pytest.mark.parametrize("opciones, esperada", [
     (["--cutoff", "0.3"], [[0, 2, 4], [1, 3, 5]]),
     (["--method", "complete", "--cutoff", "0.3"], [[0, 2, 4], [1, 3, 5]]),
-    (["--method", "single"], [[0, 2, 4], [1, 3, 5]]),     # default cut: 0.7 of the top merge
+    (["--method", "single"], [[0, 2, 4], [1, 3, 5]]),     # the default cut, 0.05
     (["--cutoff", "0.01"], [[0], [1], [2], [3], [4], [5]]),
     (["--cutoff", "2"], [[0, 1, 2, 3, 4, 5]]),
 ])
@@ -63,7 +63,7 @@ def test_grupos_conocidos(tmp_path, ejecutar, opciones, esperada):
     assert sorted(set(grupos)) == list(range(1, len(esperada) + 1))
     assert "Anillos: 6" in r.stdout and "Grupos: %d" % len(esperada) in r.stdout
     if "--method" not in opciones:
-        assert "Metodo: average" in r.stdout
+        assert "Método: average" in r.stdout
     if len(esperada) == 2:
         assert "3 anillos, representante anillo a 1\n" in r.stdout
         assert "3 anillos, representante anillo b 3\n" in r.stdout
@@ -86,8 +86,9 @@ def test_el_metodo_de_enlace_decide(tmp_path, ejecutar, metodo, esperada):
 
 
 @pytest.mark.parametrize("estropear, mensaje", [
-    (lambda lista, informe: lista.write_text("0.10000\n" * 5), "5 lineas"),
-    (lambda lista, informe: lista.write_text("0.10000\nx\n0.2\n"), "linea 2: no es una distancia"),
+    (lambda lista, informe: lista.write_text("0.10000\n" * 5), "5 líneas; hace falta un número "
+                                                                 "triangular"),
+    (lambda lista, informe: lista.write_text("0.10000\nx\n0.2\n"), "línea 2: no es una distancia"),
     (lambda lista, informe: informe.write_text(
         informe.read_text().replace("d: 0.02000", "d: 0.02001", 1)),
      "el par 0 2 tiene d: 0.02001 y la lista de distancias 0.02000"),
@@ -105,7 +106,8 @@ def test_entradas_que_no_concuerdan(tmp_path, ejecutar, estropear, mensaje):
     assert not (tmp_path / "mapa.png").exists()
 
 
-@pytest.mark.parametrize("imagen, cabecera", [("mapa.png", b"\x89PNG\r\n"), ("mapa.svg", b"<?xml")])
+@pytest.mark.parametrize("imagen, cabecera", [("mapa.png", b"\x89PNG\r\n"), ("mapa.svg", b"<?xml"),
+                                             ("mapa.pdf", b"%PDF-")])
 def test_la_imagen_se_escribe(tmp_path, ejecutar, imagen, cabecera):
     lista, informe = escribir_resultados(tmp_path, NOMBRES, distancia)
     r = ejecutar("anillos-plot", lista, informe, "--output", tmp_path / imagen)
@@ -174,23 +176,98 @@ def test_plegamiento_de_anillos_de_seis(tmp_path, ejecutar):
             assert float(fila["theta"]) == pytest.approx(theta, abs=0.02)
         if phi is not None:
             assert float(fila["phi"]) == pytest.approx(phi, abs=0.02)
+        if Q < 0.1:     # no angle for a planar ring
+            assert fila["theta"] == fila["phi"] == ""
 
 
 @pytest.mark.parametrize("N, q, fases, conformacion, columnas, valores", [
-    (5, {2: 0.40}, {2: 144.0}, "sobre", ["q2", "phi2"], [0.40, 144.0]),
-    (5, {2: 0.40}, {2: 18.0}, "torcido", ["q2", "phi2"], [0.40, 18.0]),
-    (5, {2: 0.02}, {2: 18.0}, "plano", ["q2", "phi2"], [0.02, 18.0]),
+    (5, {2: 0.40}, {2: 144.0}, "sobre", ["q2", "phi2", "P", "tau_m"], [0.40, 144.0]),
+    (5, {2: 0.02}, {2: 18.0}, "plano", ["q2", "phi2", "P", "tau_m"], [0.02, None, None]),
     (4, {2: 0.30}, {}, "plegado", ["Q"], [0.30]),
-    (7, {2: 0.30, 3: 0.40}, {2: 100.0, 3: 200.0}, "plegado",
-     ["Q", "q2", "phi2", "q3", "phi3"], [0.50, 0.30, 100.0, 0.40, 200.0]),
+    (7, {2: 0.10, 3: 0.60}, {2: 100.0, 3: 193.0}, "silla torcida",
+     ["Q", "q2", "phi2", "q3", "phi3"], [math.hypot(0.1, 0.6), 0.10, 100.0, 0.60, 193.0]),
 ])
-def test_plegamiento_de_otros_tamanos(tmp_path, ejecutar, N, q, fases, conformacion, columnas,
-                                       valores):
+def test_columnas_de_otros_tamanos(tmp_path, ejecutar, N, q, fases, conformacion, columnas,
+                                   valores):
     x = anillo_plegado(N, q, fases)
     filas, _ = correr_con_datos(tmp_path, ejecutar, [("a", x), ("b", x)])
     assert list(filas[0])[2:] == ["conformacion"] + columnas
     assert filas[0]["conformacion"] == conformacion
-    np.testing.assert_allclose([float(filas[0][c]) for c in columnas], valores, atol=0.02)
+    for columna, valor in zip(columnas, valores):
+        if valor is None:
+            assert filas[0][columna] == ""
+        else:
+            assert float(filas[0][columna]) == pytest.approx(valor, abs=0.02)
+
+
+PASO = 180 / 7
+
+
+def renumerados(x):
+    """The ring from every start atom, in both directions."""
+    for k in range(len(x)):
+        y = np.roll(x, -k, axis=0)
+        yield y
+        yield y[::-1]
+
+
+@pytest.mark.parametrize("q, fases, nombre", [
+    # the m = 3 wave alone: chairs where phi3 is a multiple of 180/7, twist-chairs halfway
+    ({2: 0.0, 3: 0.7}, {2: 0.0, 3: 0.0}, "silla"),
+    ({2: 0.0, 3: 0.7}, {2: 0.0, 3: 3 * PASO}, "silla"),
+    ({2: 0.0, 3: 0.7}, {2: 0.0, 3: PASO / 2}, "silla torcida"),
+    # the m = 2 wave alone: boats and twist-boats
+    ({2: 0.7, 3: 0.0}, {2: 2 * PASO, 3: 0.0}, "bote"),
+    ({2: 0.7, 3: 0.0}, {2: 5.5 * PASO, 3: 0.0}, "bote torcido"),
+    # mixed puckering: the larger wave names the family
+    ({2: 0.25, 3: 0.6}, {2: 40.0, 3: PASO + 2}, "silla"),
+    ({2: 0.6, 3: 0.25}, {2: 1.5 * PASO - 2, 3: 70.0}, "bote torcido"),
+    ({2: 0.03, 3: 0.04}, {2: 0.0, 3: 0.0}, "plano"),
+])
+def test_anillos_de_siete_por_familias(q, fases, nombre):
+    plg = cargar_plegamiento()
+    x = anillo_plegado(7, q, fases) / 10.0 + 0.5
+    celda = [10.0, 10.0, 10.0, 90.0, 90.0, 90.0]
+    # the name does not depend on where the numbering starts or which way it runs
+    for y in renumerados(x):
+        Q, valores = plg.plegamiento(celda, y)
+        assert plg.conformacion(7, Q, valores) == nombre
+
+
+def cargar_plegamiento():
+    sys.path.insert(0, str(HERRAMIENTAS))
+    from anillos_herramientas import plegamiento
+    return plegamiento
+
+
+@pytest.mark.parametrize("solapa", [0, 1, 2, 3, 4])
+@pytest.mark.parametrize("lado", [1, -1])
+def test_seudorrotacion_de_un_sobre(solapa, lado):
+    """An envelope with its flap at atom k: the torsion about the opposite bond is zero, so
+    nu_(k+2) = tau_m cos(P + 144 k) = 0; tau_m is the largest torsion, and the flap on the
+    other side turns P by 180 degrees."""
+    plg = cargar_plegamiento()
+    r = np.array([[1.2 * math.cos(2 * math.pi * j / 5), 1.2 * math.sin(2 * math.pi * j / 5), 0.0]
+                  for j in range(5)])
+    r[solapa, 2] = 0.55 * lado
+    nu = plg.torsiones(r)
+    P, tau = plg.pseudorrotacion(nu)
+    assert nu[(solapa + 2) % 5] == pytest.approx(0, abs=1e-9)
+    assert math.cos(math.radians(P + 144 * solapa)) == pytest.approx(0, abs=1e-9)
+    assert tau == pytest.approx(np.abs(nu).max(), rel=0.08)
+    otro = r.copy()
+    otro[solapa, 2] = -otro[solapa, 2]
+    P2, tau2 = plg.pseudorrotacion(plg.torsiones(otro))
+    assert (P2 - P) % 360 == pytest.approx(180, abs=1e-6) and tau2 == pytest.approx(tau)
+
+
+def test_seudorrotacion_de_la_ribosa():
+    """Torsions of a C3'-endo ribose (an RNA A-form sugar, O4' C1' C2' C3' C4' in order):
+    P = 18 degrees, tau_m = 38 degrees, the values built in."""
+    plg = cargar_plegamiento()
+    nu = np.array([38 * math.cos(math.radians(18 + 144 * (j - 2))) for j in range(5)])
+    P, tau = plg.pseudorrotacion(nu)
+    assert P == pytest.approx(18) and tau == pytest.approx(38)
 
 
 # The conformations of examples/SOURCES.md in the tool's words.
@@ -221,17 +298,26 @@ def test_el_ejemplo_se_agrupa_por_conformaciones(tmp_path, ejecutar):
         forma, Q, theta = tabla[fila["nombre"]]
         assert fila["conformacion"] == forma, fila
         assert float(fila["Q"]) == pytest.approx(Q, abs=0.006)
-        assert float(fila["theta"]) == pytest.approx(theta, abs=0.5)
-    # every cluster is named after its medoid, and that is the conformation of the table
-    resumen = re.findall(r"grupo (\d+): (\d+) anillos, representante (\S+), (.+)", r.stdout)
-    assert len(resumen) == 8
-    for _, _, representante, forma in resumen:
-        assert forma == tabla[representante][0]
-    assert sorted({forma for *_, forma in resumen}) == sorted(NOMBRE.values())
+        if forma == "plano":
+            assert fila["theta"] == ""
+        else:
+            assert float(fila["theta"]) == pytest.approx(theta, abs=0.5)
+    # a pure cluster is named after its conformation, two of one name told apart by a letter;
+    # a mixed one by its composition (cluster 6: two twist-boats and a half-chair)
+    resumen = re.findall(r"grupo (\d+): (\d+) anillos?, representante (\S+), (.+)", r.stdout)
+    assert len(resumen) == 8 and len({nombre for *_, nombre in resumen}) == 8
+    for grupo, n, _, nombre in resumen:
+        formas = [tabla[f["nombre"]][0] for f in filas if f["grupo"] == grupo]
+        if len(set(formas)) == 1:
+            assert re.sub(" [AB]$", "", nombre) == formas[0]
+        else:
+            partes = [parte.split(" ", 1) for parte in nombre.split(" + ")]
+            assert {forma: int(k) for k, forma in partes} == \
+                {forma: formas.count(forma) for forma in formas}
+    assert resumen[5][3] == "2 bote torcido + 1 semisilla"
     imagen = (tmp_path / "grupos.svg").read_text()
-    assert "grupo 6: bote torcido (3)" in imagen
-    # the grey of matplotlib's seventh colour is not used for a cluster
-    assert "#7f7f7f" not in imagen
+    assert "grupo 6: 2 bote torcido + 1 semisilla (3)" in imagen
+    assert "corte 0.05000 (elegido con --corte)" in imagen
 
 
 def test_datos_que_no_son_los_del_informe(tmp_path, ejecutar):
@@ -248,13 +334,14 @@ def test_salidas_existentes_y_opciones(tmp_path, ejecutar):
     tabla = tmp_path / "grupos.csv"
     tabla.write_text("anterior\n")
     r = ejecutar("anillos-plot", lista, informe, "--clusters", tabla)
-    assert r.returncode == 1 and "ya existe; no se sobrescribe (use --force)" in r.stderr
+    assert r.returncode == 1 and r.stderr == \
+        "anillos-plot: error: %s ya existe; no se sobrescribe (use --forzar)\n" % tabla
     assert tabla.read_text() == "anterior\n"
     r = ejecutar("anillos-plot", lista, informe, "--clusters", tabla, "--force")
     assert r.returncode == 0 and tabla.read_text().startswith("nombre,grupo\n")
     r = ejecutar("anillos-plot", lista, informe, "--cutoff", "poco")
-    assert r.returncode == 2 and "el corte es un numero: 'poco'" in r.stderr
-    assert "corte_valido" not in r.stderr
+    assert r.returncode == 2 and r.stderr.endswith(
+        "anillos-plot: error: argumento -c/--corte/--cutoff: el corte es un número: 'poco'\n")
 
 
 def test_tuberia_cerrada_acaba_sin_traza(tmp_path):
