@@ -8,10 +8,11 @@
 
 #include "state/estado.hpp"
 #include "superposition/brent.hpp"
+#include "superposition/busqueda_angulo.hpp"
 #include "superposition/busqueda_conjunta.hpp"
+#include "superposition/busqueda_escalar.hpp"
 #include "superposition/cambio.hpp"
 #include "superposition/carriles.hpp"
-#include "superposition/distancia_d.hpp"
 #include "superposition/giro.hpp"
 #include "state/precision.hpp"
 #include "superposition/objetivo_carriles.hpp"
@@ -95,7 +96,7 @@ void BM_busqueda_angulo(benchmark::State& estado) {
     p_If1 = p.primero.data();
     cambio(2, 1, 0, 1, p.segundo.data(), If2cond);
     float angulo = 0.0f;
-    for (auto _ : estado) benchmark::DoNotOptimize(brent(-0.0001f, 2.4f, 6.2833f, d_gamma, 1e-6f, &angulo));
+    for (auto _ : estado) benchmark::DoNotOptimize(brent(angulo_abajo, angulo_inicio, angulo_arriba, d_gamma, tolerancia_angulo, &angulo));
 }
 BENCHMARK(BM_busqueda_angulo);
 

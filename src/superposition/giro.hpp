@@ -7,5 +7,9 @@ void giro(const float* P, float gamma, float* Q);
 // Mean over the N atoms of the Euclidean distance between rows of A and B.
 float norma(const float* A, const float* B);
 
-// Mean deviation from p_If1 of the candidate If2cond turned by gamma.
+// Mean deviation from `primero` of `candidato` turned by gamma (the turned block is left in
+// the thread's If2cond_gamma): the objective of the angle search, on the x87 path.
+float desviacion_girada(const float* primero, const float* candidato, float gamma);
+
+// The same for the candidate If2cond and p_If1, as Brent's minimiser calls it.
 float d_gamma(float gamma);

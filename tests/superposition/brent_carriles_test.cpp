@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "superposition/aviso_brent.hpp"
+#include "superposition/busqueda_angulo.hpp"
 #include "superposition/carriles.hpp"
 
 namespace {
@@ -51,9 +52,9 @@ Recorrido recorrer(const std::vector<Objetivo>& objetivos) {
     for (std::size_t c = 0; c < objetivos.size(); ++c) {
         // Ends given in both orders, as the minimiser allows.
         if (c % 2 == 0)
-            iniciar_brent(&escalar[c], -0.0001f, 2.4f, 6.2833f, 1e-6f);
+            iniciar_brent(&escalar[c], angulo_abajo, angulo_inicio, angulo_arriba, tolerancia_angulo);
         else
-            iniciar_brent(&escalar[c], 6.2833f, 2.4f, -0.0001f, 1e-6f);
+            iniciar_brent(&escalar[c], angulo_arriba, angulo_inicio, angulo_abajo, tolerancia_angulo);
         vivas.push_back(static_cast<int>(c));
     }
 

@@ -15,6 +15,7 @@
 #include "support/anillo_al_azar.hpp"
 #include "superposition/aviso_brent.hpp"
 #include "superposition/carriles.hpp"
+#include "superposition/busqueda_escalar.hpp"
 #include "superposition/distancia_d.hpp"
 
 namespace {
