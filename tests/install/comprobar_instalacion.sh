@@ -20,6 +20,16 @@ salida="$("$prefijo/bin/anillos" --version)"
 for p in anillos-cif anillos-plot; do
   salida="$(/usr/bin/python3 "$prefijo/bin/$p" --version)"
   [ "$salida" = "$p $version" ] || fallo "$p --version dice '$salida', se esperaba '$p $version'"
+  # its man page renders cleanly and documents every long option that its --help lists
+  pagina="$prefijo/share/man/man1/$p.1"
+  [ -f "$pagina" ] || fallo "falta share/man/man1/$p.1"
+  if command -v groff >/dev/null; then
+    avisos="$(groff -man -Tascii -ww -z "$pagina" 2>&1)"
+    [ -z "$avisos" ] || fallo "groff ($p.1): $avisos"
+  fi
+  for o in $(/usr/bin/python3 "$prefijo/bin/$p" --help | grep -o -- '--[a-z]*' | sort -u); do
+    grep -qF -- "$(printf %s "$o" | sed 's/-/\\-/g')" "$pagina" || fallo "$p.1 no documenta $o"
+  done
 done
 man="$prefijo/share/man/man1/anillos.1"
 [ -f "$man" ] || fallo "falta share/man/man1/anillos.1"

@@ -11,6 +11,8 @@ import pytest
 RAIZ = Path(__file__).resolve().parents[2]
 HERRAMIENTAS = RAIZ / "tools"
 DATOS = Path(__file__).resolve().parent / "data"
+# the tools' shared package, for the tests that call its procedures
+sys.path.insert(0, str(HERRAMIENTAS))
 
 
 def ortogonal(celda):

@@ -1,5 +1,6 @@
 """The pictures of anillos-plot: the distance matrix ordered by the dendrogram, with the
-clusters keyed in a legend.
+clusters keyed in a legend. The pictures are files, not terminal output: their Spanish keeps
+its accents whatever the locale, and the names stay as the data file writes them.
 
 Every text is placed after the axes are drawn, from their measured extents, so that the title,
 the colour bar, the names and the legend never run into each other at any number of rings."""
@@ -8,7 +9,6 @@ import colorsys
 
 import numpy as np
 
-from .mensajes import texto
 
 GRIS_ENLACES = "0.55"           # links that join two clusters (above the cut)
 UNIDAD = "longitud media de enlace"
@@ -105,7 +105,7 @@ def mapa(D, orden, filas, etiquetas, titulo, leyenda, notas, Z=None, corte=None,
                    link_color_func=colores_de_enlaces(Z, filas, color_de))
         if corte is not None:
             eje_d.axvline(corte, color="0.3", linestyle="--", linewidth=0.8)
-        eje_d.set_xlabel(texto("distancia (%s)" % UNIDAD), fontsize=7)
+        eje_d.set_xlabel("distancia (%s)" % UNIDAD, fontsize=7)
         eje_d.tick_params(labelsize=6)
     else:
         eje_d.set_xticks([])
@@ -129,7 +129,7 @@ def mapa(D, orden, filas, etiquetas, titulo, leyenda, notas, Z=None, corte=None,
             inicio = k
     if etiquetas is not None:
         marcas = np.arange(L) + 0.5
-        nombres = [texto(etiquetas[k]) for k in orden]
+        nombres = [etiquetas[k] for k in orden]
         eje_m.set_yticks(marcas)
         eje_m.set_yticklabels(nombres, fontsize=letra)
         eje_m.yaxis.tick_right()
@@ -140,7 +140,7 @@ def mapa(D, orden, filas, etiquetas, titulo, leyenda, notas, Z=None, corte=None,
         eje_m.set_yticks([])
 
     barra = figura.colorbar(imagen, cax=eje_c, orientation="horizontal")
-    barra.set_label(texto("distancia (%s)" % UNIDAD), fontsize=7)
+    barra.set_label("distancia (%s)" % UNIDAD, fontsize=7)
     eje_c.xaxis.set_ticks_position("top")
     eje_c.xaxis.set_label_position("top")
     eje_c.tick_params(labelsize=6)
@@ -156,18 +156,18 @@ def mapa(D, orden, filas, etiquetas, titulo, leyenda, notas, Z=None, corte=None,
     x_titulo = transformar.transform(((_caja(eje_m, renderer).x0 + _caja(eje_m, renderer).x1)
                                       / 2, 0))[0]
     y_titulo = transformar.transform((0, todo.y1 + SEPARACION * puntos))[1]
-    figura.text(x_titulo, y_titulo, texto(titulo), ha="center", va="bottom", fontsize=9)
+    figura.text(x_titulo, y_titulo, titulo, ha="center", va="bottom", fontsize=9)
 
     # the legend under everything, its coloured keys those of the dendrogram and the strip
     arriba = transformar.transform((todo.x0, todo.y0 - SEPARACION * puntos))
     claves = [Patch(facecolor=color_de[g], edgecolor="none") for g, _ in leyenda[:MAX_LEYENDA]]
-    textos = [texto(t) for _, t in leyenda[:MAX_LEYENDA]]
+    textos = [t for _, t in leyenda[:MAX_LEYENDA]]
     if len(leyenda) > MAX_LEYENDA:
         claves.append(Patch(facecolor="none", edgecolor="none"))
-        textos.append(texto("... y %d grupos más (todos en el CSV)" % (len(leyenda) - MAX_LEYENDA)))
+        textos.append("... y %d grupos más (todos en el CSV)" % (len(leyenda) - MAX_LEYENDA))
     for nota in notas:
         claves.append(Patch(facecolor="none", edgecolor="none"))
-        textos.append(texto(nota))
+        textos.append(nota)
     if textos:
         figura.legend(claves, textos, loc="upper left", bbox_to_anchor=tuple(arriba),
                       fontsize=7, frameon=False, handlelength=1.2, handleheight=0.9,

@@ -124,12 +124,12 @@ class Analizador(argparse.ArgumentParser):
         for clave in ("description", "epilog"):
             if kwargs.get(clave):
                 kwargs[clave] = texto(kwargs[clave])
-        kwargs.setdefault("formatter_class", argparse.RawDescriptionHelpFormatter)
         super().__init__(*args, **kwargs)
 
     def add_argument(self, *args, **kwargs):
-        if kwargs.get("help"):
-            kwargs["help"] = texto(kwargs["help"])
+        for clave in ("help", "metavar"):
+            if isinstance(kwargs.get(clave), str):
+                kwargs[clave] = texto(kwargs[clave])
         return super().add_argument(*args, **kwargs)
 
     def error(self, message):
