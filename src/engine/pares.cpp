@@ -10,14 +10,13 @@
 
 #include <omp.h>
 
-#include <algorithm>
 #include <atomic>
-#include <exception>
 #include <memory>
 #include <thread>
 #include <vector>
 
 #include "engine/calculo_par.hpp"
+#include "engine/equipo.hpp"
 #include "pares/orden_pares.hpp"
 #include "state/estado.hpp"
 
@@ -39,43 +38,38 @@ bool calcular_pares(int L, EntregaBloque entregar, void* contexto) {
     for (std::int64_t s = 0; s < ventana; ++s) listo[s].store(-1, std::memory_order_relaxed);
     std::atomic<std::int64_t> siguiente{0};
     std::atomic<std::int64_t> entregados{0};
-    std::atomic<bool> parar{false};  // set by the writer when entregar asks to stop, or on a failure
-    // A thread that fails (an exception out of entregar, say) stops
-    // every thread; the first failure is raised again here, on the calling thread.
-    std::atomic<bool> fallado{false};
-    std::exception_ptr fallo;
+    // Set by the writer when entregar asks to stop, or by a thread that fails (an exception
+    // out of entregar, say): every thread stops.
+    std::atomic<bool> parar{false};
 
-    const int hilos = std::min(omp_get_max_threads(), hilos_reservados());
-#pragma omp parallel num_threads(hilos)
-    {
-        const int hilo = omp_get_thread_num();
-        const bool escritor = hilo == 0;
+    en_equipo(
+        [&](int hilo) {
+            const bool escritor = hilo == 0;
 
-        // The writer delivers every result that is ready, in order: the slots of a block
-        // are not claimed again before the delivery point has passed them.
-        auto entregar_listos = [&]() {
-            std::int64_t q = entregados.load(std::memory_order_relaxed);
-            while (q < total && listo[q % ventana].load(std::memory_order_acquire) == q) {
-                std::int64_t fin = q + 1;
-                while (fin < total && fin % ventana != 0 && listo[fin % ventana].load(std::memory_order_acquire) == fin)
-                    ++fin;
-                BloquePares b;
-                par_de_posicion(q, L, &b.i, &b.j);
-                b.n = fin - q;
-                b.resultados = &resultados[static_cast<std::size_t>(q % ventana)];
-                b.sin_texto = b.n;
-                const bool seguir = entregar(contexto, b);
-                q = fin;
-                entregados.store(q, std::memory_order_release);
-                if (!seguir) {
-                    parar.store(true, std::memory_order_relaxed);
-                    return;
+            // The writer delivers every result that is ready, in order: the slots of a block
+            // are not claimed again before the delivery point has passed them.
+            auto entregar_listos = [&]() {
+                std::int64_t q = entregados.load(std::memory_order_relaxed);
+                while (q < total && listo[q % ventana].load(std::memory_order_acquire) == q) {
+                    std::int64_t fin = q + 1;
+                    while (fin < total && fin % ventana != 0 &&
+                           listo[fin % ventana].load(std::memory_order_acquire) == fin)
+                        ++fin;
+                    BloquePares b;
+                    par_de_posicion(q, L, &b.i, &b.j);
+                    b.n = fin - q;
+                    b.resultados = &resultados[static_cast<std::size_t>(q % ventana)];
+                    b.sin_texto = b.n;
+                    const bool seguir = entregar(contexto, b);
+                    q = fin;
+                    entregados.store(q, std::memory_order_release);
+                    if (!seguir) {
+                        parar.store(true, std::memory_order_relaxed);
+                        return;
+                    }
                 }
-            }
-        };
+            };
 
-        usar_bloques_busqueda(hilo);
-        try {
             for (;;) {
                 if (escritor) {
                     entregar_listos();
@@ -108,14 +102,7 @@ bool calcular_pares(int L, EntregaBloque entregar, void* contexto) {
                     siguiente_par(L, &i, &j);
                 }
             }
-        } catch (...) {
-            if (!fallado.exchange(true)) fallo = std::current_exception();
-            parar.store(true);
-        }
-
-        // The calling thread keeps set 0; the others let go of theirs.
-        if (!escritor) dejar_bloques_busqueda();
-    }
-    if (fallo) std::rethrow_exception(fallo);
+        },
+        [&] { parar.store(true); });
     return !parar.load();
 }

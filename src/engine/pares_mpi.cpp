@@ -13,19 +13,17 @@
 #include "engine/pares_mpi.hpp"
 
 #include <mpi.h>
-#include <omp.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <deque>
-#include <exception>
 #include <map>
 #include <thread>
 #include <vector>
 
 #include "engine/bloques_pares.hpp"
+#include "engine/equipo.hpp"
 #include "engine/trabajo_mpi.hpp"
 #include "pares/orden_pares.hpp"
 #include "state/estado.hpp"
@@ -49,29 +47,22 @@ void calcular_hasta_el_fin(TallerPares* t) {
 
 // A team of threads on one taller: the main thread runs `principal` (MPI and delivery
 // between its own pairs) and closes the taller when it returns; the others compute. The
-// first failure of any thread closes the taller too and is raised again after the team.
+// first failure of any thread closes the taller too, so that `principal` sees it closed
+// and ends, and is raised again after the team.
 template <typename Principal>
-void en_equipo(TallerPares* t, Principal principal) {
-    std::atomic<bool> fallado{false};
-    std::exception_ptr fallo;
-    const int hilos = std::min(omp_get_max_threads(), hilos_reservados());
-#pragma omp parallel num_threads(hilos)
-    {
-        const int hilo = omp_get_thread_num();
-        usar_bloques_busqueda(hilo);
-        try {
-            if (hilo == 0)
-                principal(&fallado);
-            else
-                calcular_hasta_el_fin(t);
-        } catch (...) {
-            if (!fallado.exchange(true)) fallo = std::current_exception();
-        }
-        if (hilo == 0 || fallado.load()) t->terminado.store(true, std::memory_order_release);
-        if (hilo != 0) dejar_bloques_busqueda();  // the calling thread keeps set 0
-    }
-    if (fallo) std::rethrow_exception(fallo);
+void en_taller(TallerPares* t, Principal principal) {
+    const auto cerrar = [t] { t->terminado.store(true, std::memory_order_release); };
+    en_equipo(
+        [&](int hilo) {
+            if (hilo != 0) return calcular_hasta_el_fin(t);
+            principal();
+            cerrar();
+        },
+        cerrar);
 }
+
+// Whether a thread of the taller failed while `principal` runs.
+bool cerrado(const TallerPares& t) { return t.terminado.load(std::memory_order_acquire); }
 
 struct Reparto {
     std::int64_t total = 0, siguiente = 0, entregados = 0, ventana = 0;
@@ -180,14 +171,14 @@ bool calcular_pares_mpi(int L, EntregaBloque entregar, void* contexto) {
     TallerPares propio;
     propio.L = L;
     bool completo = true;
-    en_equipo(&propio, [&](const std::atomic<bool>* fallado) {
+    en_taller(&propio, [&] {
         for (;;) {
             recoger(&r, &propio);
             if (!entregar_llegados(&r, L, entregar, contexto)) {
                 completo = false;
                 return;
             }
-            if (r.entregados == r.total || fallado->load()) break;
+            if (r.entregados == r.total || cerrado(propio)) break;
             repartir(&r, &propio);
             if (!calcular_algunos_pares(&propio)) esperar_un_poco();
         }
@@ -206,9 +197,9 @@ void trabajar_pares_mpi(int L) {
     TallerPares taller;
     taller.L = L;
     std::vector<char> mensaje;
-    en_equipo(&taller, [&](const std::atomic<bool>* fallado) {
+    en_taller(&taller, [&] {
         bool sin_mas = false;
-        while (!fallado->load()) {
+        while (!cerrado(taller)) {
             int hay = 0;
             MPI_Iprobe(0, etiqueta_bloque, MPI_COMM_WORLD, &hay, MPI_STATUS_IGNORE);
             while (hay) {
