@@ -4,9 +4,7 @@
 #include <gtest/gtest.h>
 #include <omp.h>
 
-#include <cmath>
 #include <cstdio>
-#include <random>
 #include <sstream>
 #include <string>
 
@@ -15,6 +13,7 @@
 #include "state/error_fatal.hpp"
 #include "state/estado.hpp"
 #include "support/anillos_de_prueba.hpp"
+#include "support/anillos_en_memoria.hpp"
 #include "support/ejecucion.hpp"
 #include "support/estado_de_prueba.hpp"
 
@@ -58,19 +57,7 @@ protected:
     static constexpr int L = L_de_prueba;
     EstadoDePrueba estado{6, L, {1, 4}, 4};
     void SetUp() override {
-        std::mt19937 azar(7);
-        std::uniform_real_distribution<float> u(-0.3f, 0.3f);
-        for (int k = 0; k < L; ++k) {
-            std::snprintf(ranura_nombre(k), 212, "m%d;", k);
-            for (int a = 0; a < 6; ++a) {
-                const double t = a * 3.14159265358979 / 3;
-                float* atomo = ranura_molecula(k) + 3 * a;
-                atomo[0] = static_cast<float>(std::sin(t)) + u(azar);
-                atomo[1] = static_cast<float>(std::cos(t)) + u(azar);
-                atomo[2] = u(azar);
-                if (k == 1 || k == 3) atomo[0] = std::nanf("");
-            }
-        }
+        llenar_hexagonos(L, 7, [](int k) { return k == 1 || k == 3; });
     }
     std::pair<std::string, std::string> calcular(int hilos) {
         omp_set_num_threads(hilos);

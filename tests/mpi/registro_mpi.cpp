@@ -6,11 +6,9 @@
 #include <omp.h>
 #include <unistd.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 
@@ -19,28 +17,11 @@
 #include "engine/trabajo_mpi.hpp"
 #include "output/escribir_archivo.hpp"
 #include "state/estado.hpp"
+#include "support/anillos_en_memoria.hpp"
 
 namespace {
 
 constexpr int L = 48;  // 1128 pairs: a few dozen blocks on four ranks
-
-// Puckered hexagons written straight into If; every third is not-a-number, so none of its
-// pairs has a candidate below 10000 and each shows the record of the pair before it.
-void llenar_anillos() {
-    std::mt19937 azar(11);
-    std::uniform_real_distribution<float> u(-0.3f, 0.3f);
-    for (int k = 0; k < L; ++k) {
-        std::snprintf(ranura_nombre(k), 212, "m%d;", k);
-        for (int a = 0; a < 6; ++a) {
-            const double t = a * 3.14159265358979 / 3;
-            float* atomo = ranura_molecula(k) + 3 * a;
-            atomo[0] = k % 3 == 1 ? std::nanf("") : static_cast<float>(std::sin(t)) + u(azar);
-            atomo[1] = static_cast<float>(std::cos(t)) + u(azar);
-            atomo[2] = u(azar);
-        }
-    }
-    leidas = L;
-}
 
 // The MPI engine, counting the blocks that start with pairs that need an earlier block's record.
 struct Recuento {
@@ -95,7 +76,8 @@ int main(int argc, char** argv) {
         const std::string carpeta = mkdtemp(plantilla);
         const int inicio = 4;
         preparar_estado(6, L, &inicio, 1, hilos_pares());
-        llenar_anillos();
+        // Every third ring has no distance.
+        llenar_hexagonos(L, 11, [](int k) { return k % 3 == 1; });
         omp_set_num_threads(1);
         const std::string uno = ejecutar(calcular_pares, carpeta + "/uno");
         omp_set_num_threads(hilos_reservados());
