@@ -51,7 +51,7 @@ TEST(Dialogue, QuestionsInOrderWithOneAndThreePositions) {
         {"6 10 3\n3 1 3\nuno.txt res3\n\n", p_s1 + "2o valor posible de s: " + "3o valor posible de s: "},
     };
     for (const Caso& caso : casos) {
-        const Ejecucion r = ejecutar_anillos(carpeta.ruta(), caso.entrada);
+        const Corrida r = ejecutar_anillos(carpeta.ruta(), caso.entrada);
         EXPECT_EQ(r.estado, 0) << caso.entrada << r.errores;
         EXPECT_EQ(r.errores, "");
         const std::string esperado = cabecera() + inicio + p_atomos + p_max + p_size_s + caso.preguntas_s + p_fichero +
@@ -65,7 +65,7 @@ TEST(Dialogue, QuestionsInOrderWithOneAndThreePositions) {
 TEST(Dialogue, MissingDataFileIsAskedAgain) {
     CarpetaTemporal carpeta;
     carpeta.escribir("uno.txt", un_anillo);
-    const Ejecucion r = ejecutar_anillos(carpeta.ruta(), "6\n10\n1\n1\nnada.txt\notro\nuno.txt\nres\n\n");
+    const Corrida r = ejecutar_anillos(carpeta.ruta(), "6\n10\n1\n1\nnada.txt\notro\nuno.txt\nres\n\n");
     EXPECT_EQ(r.estado, 0);
     EXPECT_NE(r.salida.find(p_fichero + p_no_existe + p_no_existe + "Moleculas leidas del archivo: 1\n\n"),
               std::string::npos);
@@ -92,7 +92,7 @@ TEST(Dialogue, InvalidAnswersAreAskedAgain) {
         {"2 10 1\n6 10 1 1\n", "entre 3 y", p_atomos + p_atomos + p_max + p_size_s + p_s1 + p_fichero},
     };
     for (const Caso& caso : casos) {
-        const Ejecucion r = ejecutar_anillos(carpeta.ruta(), caso.entrada + "uno.txt\n");
+        const Corrida r = ejecutar_anillos(carpeta.ruta(), caso.entrada + "uno.txt\n");
         EXPECT_NE(r.errores.find(caso.mensaje), std::string::npos) << caso.entrada << r.errores;
         EXPECT_NE(r.salida.find(caso.preguntas), std::string::npos) << caso.entrada;
         EXPECT_NE(r.salida.find("Moleculas leidas del archivo: 1"), std::string::npos) << caso.entrada;
@@ -113,7 +113,7 @@ TEST(Dialogue, EndOfInputEndsWithStatus1) {
         {"6\n10\n1\n1\nuno.txt\n", "se esperaba el nombre de los archivos de resultados"},
     };
     for (const Caso& caso : casos) {
-        const Ejecucion r = ejecutar_anillos(carpeta.ruta(), caso.entrada);
+        const Corrida r = ejecutar_anillos(carpeta.ruta(), caso.entrada);
         EXPECT_EQ(r.estado, 1) << caso.entrada;
         EXPECT_NE(r.errores.find(caso.mensaje), std::string::npos) << caso.entrada << r.errores;
     }
@@ -121,7 +121,7 @@ TEST(Dialogue, EndOfInputEndsWithStatus1) {
 
 TEST(Dialogue, MemoryShortageIsExplained) {
     CarpetaTemporal carpeta;
-    const Ejecucion r = ejecutar_anillos(carpeta.ruta(), "2000000000\n1\n1\n1\n");
+    const Corrida r = ejecutar_anillos(carpeta.ruta(), "2000000000\n1\n1\n1\n");
     EXPECT_EQ(r.estado, 1);
     EXPECT_NE(r.errores.find("no hay memoria para la matriz de inversion"), std::string::npos) << r.errores;
     EXPECT_NE(r.errores.find("bytes"), std::string::npos);
@@ -129,7 +129,7 @@ TEST(Dialogue, MemoryShortageIsExplained) {
 
 TEST(Dialogue, RedirectedOutputStartsWithTheBanner) {
     CarpetaTemporal carpeta;
-    const Ejecucion r = ejecutar_anillos(carpeta.ruta(), "");
+    const Corrida r = ejecutar_anillos(carpeta.ruta(), "");
     EXPECT_EQ(r.salida.substr(0, 79), std::string(79, '#'));
 }
 

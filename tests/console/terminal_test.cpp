@@ -46,7 +46,7 @@ TEST(Banner, OnATerminalByTheLocaleCharacterSet) {
         {"POSIX", "Implementaci\xF3n de un algoritmo de superposici\xF3n tridimensional para", "molecula"},
     };
     for (const Caso& c : casos) {
-        const Ejecucion r =
+        const Corrida r =
             ejecutar_en_terminal(carpeta.ruta(), {}, "6\n10\n1\n1\nuno.txt\nres" + std::string(c.locale) + "\n\n",
                                  {{"LC_ALL", c.locale}, {"LANG", c.locale}});
         EXPECT_EQ(r.estado, 0) << c.locale;

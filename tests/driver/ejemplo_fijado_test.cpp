@@ -43,7 +43,7 @@ TEST(PinnedExample, ResultFilesAndConsoleAtOneThreadAndEveryCore) {
             CarpetaTemporal carpeta;
             OpcionesEjecucion opciones;
             opciones.omp_hilos = hilos;
-            const Ejecucion r = ejecutar_anillos(
+            const Corrida r = ejecutar_anillos(
                 carpeta.ruta(),
                 std::string("6\n100\n") + caso.inicios + ANILLOS_EXAMPLES + "/anillos6.txt\nres\n\n\n", opciones);
             ASSERT_EQ(r.estado, 0) << r.errores;

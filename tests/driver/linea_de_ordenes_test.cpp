@@ -12,7 +12,7 @@ namespace {
 const std::string ejemplo = std::string(ANILLOS_EXAMPLES) + "/anillos6.txt";
 const std::string esperados = std::string(ANILLOS_EXPECTED) + "/";
 
-Ejecucion con_argumentos(const CarpetaTemporal& carpeta, std::vector<std::string> argumentos) {
+Corrida con_argumentos(const CarpetaTemporal& carpeta, std::vector<std::string> argumentos) {
     OpcionesEjecucion o;
     o.argumentos = std::move(argumentos);
     return ejecutar_anillos(carpeta.ruta(), "", o);
@@ -21,7 +21,7 @@ Ejecucion con_argumentos(const CarpetaTemporal& carpeta, std::vector<std::string
 TEST(CommandLineRun, HelpAndVersionWithoutDialogue) {
     CarpetaTemporal carpeta;
     for (const char* a : {"--help", "--version"}) {
-        const Ejecucion r = con_argumentos(carpeta, {a});
+        const Corrida r = con_argumentos(carpeta, {a});
         EXPECT_EQ(r.estado, 0) << a;
         EXPECT_EQ(r.errores, "") << a;
         EXPECT_EQ(r.salida.find("\033"), std::string::npos) << "no screen clear";
@@ -37,7 +37,7 @@ TEST(CommandLineRun, TheSameFilesAsTheDialogue) {
         std::string posiciones, respuestas_s, esperado;
     } casos[] = {{"1", "1\n1\n", "example_rings6__s1"}, {"1-6", "6\n1 2 3 4 5 6\n", "example_rings6__s1-6"}};
     for (const Caso& c : casos) {
-        const Ejecucion d =
+        const Corrida d =
             ejecutar_anillos(carpeta.ruta(), "6\n27\n" + c.respuestas_s + ejemplo + "\nd" + c.esperado + "\n\n");
         ASSERT_EQ(d.estado, 0) << d.errores;
         // With and without a capacity: by default there is room for just the file's rings.
@@ -46,7 +46,7 @@ TEST(CommandLineRun, TheSameFilesAsTheDialogue) {
             const std::string base = "o" + c.esperado + std::to_string(capacidad.size());
             std::vector<std::string> args = {"-n", "6", "-s", c.posiciones, "-i", ejemplo, "-o", base};
             args.insert(args.end(), capacidad.begin(), capacidad.end());
-            const Ejecucion r = con_argumentos(carpeta, args);
+            const Corrida r = con_argumentos(carpeta, args);
             ASSERT_EQ(r.estado, 0) << r.errores;
             EXPECT_EQ(r.salida,
                       "moleculas: 27\npares: 351\nlista: " + base + ".txt\ndetalle: " + base + "_detalle.txt\n");
@@ -84,7 +84,7 @@ TEST(CommandLineRun, ErrorsWithTheirStatus) {
         {{"-n", "6", "-s", "1", "-i", ejemplo, "-o", "tomado"}, 1, "anillos: error: el archivo 'tomado.txt' ya existe"},
     };
     for (const Caso& c : casos) {
-        const Ejecucion r = con_argumentos(carpeta, c.args);
+        const Corrida r = con_argumentos(carpeta, c.args);
         EXPECT_EQ(r.estado, c.estado) << c.mensaje;
         EXPECT_NE(r.errores.find(c.mensaje), std::string::npos) << r.errores;
         EXPECT_EQ(r.salida, "") << c.mensaje;

@@ -128,8 +128,8 @@ TEST(PairsInARun, OneAndFourThreadsGiveTheSameThreeOutputs) {
     OpcionesEjecucion uno, cuatro;
     uno.omp_hilos = "1";
     cuatro.omp_hilos = "4";
-    const Ejecucion r1 = ejecutar_anillos(carpeta.ruta(), dialogo + "uno\n\n", uno);
-    const Ejecucion r4 = ejecutar_anillos(carpeta.ruta(), dialogo + "cuatro\n\n", cuatro);
+    const Corrida r1 = ejecutar_anillos(carpeta.ruta(), dialogo + "uno\n\n", uno);
+    const Corrida r4 = ejecutar_anillos(carpeta.ruta(), dialogo + "cuatro\n\n", cuatro);
     ASSERT_EQ(r1.estado, 0) << r1.errores;
     ASSERT_EQ(r4.estado, 0) << r4.errores;
     EXPECT_EQ(r1.salida, r4.salida);

@@ -107,7 +107,7 @@ TEST(BadDataFile, IsReportedWithRecordAndLineAndNoResults) {
         carpeta.escribir("datos.txt", caso.datos);
         const std::string dialogo =
             std::to_string(caso.atomos) + "\n" + std::to_string(caso.capacidad) + "\n1\n1\ndatos.txt\nres\n\n";
-        const Ejecucion r = ejecutar_anillos(carpeta.ruta(), dialogo);
+        const Corrida r = ejecutar_anillos(carpeta.ruta(), dialogo);
         EXPECT_EQ(r.estado, 1) << caso.que;
         EXPECT_NE(r.errores.find("anillos: error: archivo de datos 'datos.txt'"), std::string::npos) << caso.que;
         EXPECT_NE(r.errores.find(caso.mensaje), std::string::npos) << caso.que << ": " << r.errores;
@@ -140,7 +140,7 @@ TEST(BadDataFile, EndlessOrHugeFilesAreRefusedInBoundedMemory) {
     for (const Caso& caso : casos) {
         OpcionesEjecucion opciones;
         opciones.segundos = 10;
-        const Ejecucion r = ejecutar_anillos(carpeta.ruta(), std::string("6\n2\n1\n1\ncarpeta\n") + caso.archivo +
+        const Corrida r = ejecutar_anillos(carpeta.ruta(), std::string("6\n2\n1\n1\ncarpeta\n") + caso.archivo +
                                                                  "\nres\n\n", opciones);
         EXPECT_EQ(r.estado, 1) << caso.archivo;
         EXPECT_NE(r.errores.find("anillos: error: no se puede leer 'carpeta': es una carpeta, no un archivo de datos\n"),
@@ -157,7 +157,7 @@ TEST(BadDataFile, AnglesThatCannotCloseACell) {
     const std::string datos = con_campo(4, "150", con_campo(5, "150", con_campo(6, "150")));
     CarpetaTemporal carpeta;
     carpeta.escribir("datos.txt", datos);
-    const Ejecucion r = ejecutar_anillos(carpeta.ruta(), "6\n2\n1\n1\ndatos.txt\nres\n\n");
+    const Corrida r = ejecutar_anillos(carpeta.ruta(), "6\n2\n1\n1\ndatos.txt\nres\n\n");
     EXPECT_EQ(r.estado, 1);
     EXPECT_NE(r.errores.find("la celda no puede existir: los angulos"), std::string::npos) << r.errores;
 }

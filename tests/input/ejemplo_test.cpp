@@ -11,7 +11,7 @@ namespace {
 
 TEST(BundledExample, IsReadWholeAndTheChairsStayTogether) {
     CarpetaTemporal carpeta;
-    const Ejecucion r = ejecutar_anillos(
+    const Corrida r = ejecutar_anillos(
         carpeta.ruta(), "6\n27\n6\n1 2 3 4 5 6\n" + std::string(ANILLOS_EXAMPLES) + "/anillos6.txt\nres\n\n");
     ASSERT_EQ(r.estado, 0) << r.errores;
     EXPECT_NE(r.salida.find("Moleculas leidas del archivo: 27\n\n"), std::string::npos);

@@ -168,7 +168,7 @@ TEST(EndOfRun, NothingEarlierIsReplacedAndNothingPartialIsLeft) {
         const bool habia = lstat((carpeta / "res_detalle.txt").c_str(), &previo) == 0;
         const std::string entrada =
             "6\n" + std::to_string(anillos) + "\n6\n1 2 3 4 5 6\ndatos.txt\n" + caso.bases + "\n\n";
-        const Ejecucion r = ejecutar_anillos(carpeta.ruta(), entrada, caso.opciones);
+        const Corrida r = ejecutar_anillos(carpeta.ruta(), entrada, caso.opciones);
 
         EXPECT_EQ(r.estado, caso.estado) << caso.que << "\n" << r.errores;
         EXPECT_EQ(r.senal, caso.senal) << caso.que << "\n" << r.errores;
@@ -203,7 +203,7 @@ TEST(EndOfRun, NothingEarlierIsReplacedAndNothingPartialIsLeft) {
 TEST(EndOfRun, KilledOutrightLeavesNothingUnderAResultNameAndTheNextRunRemovesItsFiles) {
     CarpetaTemporal carpeta;
     carpeta.escribir("datos.txt", conjunto_aleatorio(anillos_largos, 12));
-    const Ejecucion r =
+    const Corrida r =
         ejecutar_anillos(carpeta.ruta(), "6\n200\n6\n1 2 3 4 5 6\ndatos.txt\nres\n\n", senal_a_mitad(SIGKILL));
     EXPECT_EQ(r.senal, SIGKILL);
     EXPECT_FALSE(carpeta.existe("res.txt"));
@@ -215,7 +215,7 @@ TEST(EndOfRun, KilledOutrightLeavesNothingUnderAResultNameAndTheNextRunRemovesIt
     EXPECT_EQ(quedan[1].rfind(".res_detalle.txt.incompleto.", 0), 0u) << quedan[1];
 
     carpeta.escribir("dos.txt", registro_anillo("A", Cambio::ninguno) + registro_anillo("B", Cambio::espejo));
-    const Ejecucion siguiente = ejecutar_anillos(carpeta.ruta(), "6\n2\n6\n1 2 3 4 5 6\ndos.txt\notra\n\n");
+    const Corrida siguiente = ejecutar_anillos(carpeta.ruta(), "6\n2\n6\n1 2 3 4 5 6\ndos.txt\notra\n\n");
     EXPECT_EQ(siguiente.estado, 0) << siguiente.errores;
     EXPECT_TRUE(sin_terminar(carpeta).empty());
     for (const std::string& q : quedan) EXPECT_NE(siguiente.errores.find(q), std::string::npos) << siguiente.errores;

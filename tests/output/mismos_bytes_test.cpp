@@ -23,7 +23,7 @@ TEST(SameBytes, ExampleWithAndWithoutFma) {
             CarpetaTemporal carpeta;
             OpcionesEjecucion opciones;
             opciones.glibc_tunables = tunables;
-            const Ejecucion r =
+            const Corrida r =
                 ejecutar_anillos(carpeta.ruta(), "6\n100\n" + std::string(c.inicios) + "\n" + ejemplo + "\nres\n\n", opciones);
             ASSERT_EQ(r.estado, 0) << r.errores;
             EXPECT_EQ(carpeta.leer("res.txt"), leer_archivo_completo(fijados + c.fijado + ".txt")) << c.que << tunables;

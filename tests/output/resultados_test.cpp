@@ -31,7 +31,7 @@ TEST(ResultFiles, KnownChangesAreUndoneByTheirCondition) {
     carpeta.escribir("datos.txt", registro_anillo("A", Cambio::ninguno) + registro_anillo("A espejo", Cambio::espejo) +
                                       registro_anillo("A movido", Cambio::trasladado) +
                                       registro_anillo("A al reves", Cambio::invertido));
-    const Ejecucion r = ejecutar_anillos(carpeta.ruta(), entrada("1\n1", "res"));
+    const Corrida r = ejecutar_anillos(carpeta.ruta(), entrada("1\n1", "res"));
     ASSERT_EQ(r.estado, 0) << r.errores;
     EXPECT_NE(r.salida.find("Moleculas leidas del archivo: 4\n\nFichero de escritura de la matriz de distancias "
                             "(sin extension): ....\n\n\t\t Fin de programa"),
@@ -56,7 +56,7 @@ TEST(ResultFiles, CyclicShiftAndTurnOver) {
     // Listed from atom 3: start position 5 brings atom 1 back first, and the frame has turned by
     // two sixths of a turn.
     carpeta.escribir("datos.txt", registro_anillo("A", Cambio::ninguno) + registro_anillo("A desde 3", Cambio::desplazado2));
-    Ejecucion r = ejecutar_anillos(carpeta.ruta(), entrada("2\n1\n5", "res"));
+    Corrida r = ejecutar_anillos(carpeta.ruta(), entrada("2\n1\n5", "res"));
     ASSERT_EQ(r.estado, 0) << r.errores;
     EXPECT_EQ(carpeta.leer("res.txt"), "0.00000\n");
     EXPECT_EQ(carpeta.leer("res_detalle.txt"),
@@ -81,7 +81,7 @@ TEST(ResultFiles, FileNames) {
         {std::string(240, 'n'), std::string(240, 'n') + ".txt", std::string(240, 'n') + "_detalle.txt"},
     };
     for (const Caso& caso : casos) {
-        const Ejecucion r = ejecutar_anillos(carpeta.ruta(), entrada("1\n1", caso.base));
+        const Corrida r = ejecutar_anillos(carpeta.ruta(), entrada("1\n1", caso.base));
         EXPECT_EQ(r.estado, 0) << caso.base << r.errores;
         EXPECT_EQ(carpeta.leer(caso.lista), "0.00000\n") << caso.base;
         EXPECT_EQ(carpeta.leer(caso.detalle).substr(0, 8), "0 1:A B;") << caso.base;
@@ -94,7 +94,7 @@ TEST(ResultFiles, TakenNameIsAskedAgain) {
     carpeta.escribir("res.txt", "mio\n");
     carpeta.escribir("otro_detalle.txt", "viejo\n");
     // An existing detail report takes its base as well.
-    const Ejecucion r = ejecutar_anillos(carpeta.ruta(), entrada("1\n1", "res\nres otro\nnuevo"));
+    const Corrida r = ejecutar_anillos(carpeta.ruta(), entrada("1\n1", "res\nres otro\nnuevo"));
     ASSERT_EQ(r.estado, 0) << r.errores;
     const std::string otra_vez = "\nEl archivo ya existe. Especifique otro: ";
     EXPECT_NE(r.salida.find("(sin extension): " + otra_vez + otra_vez + otra_vez + ".."), std::string::npos);
@@ -111,7 +111,7 @@ TEST(ResultFiles, TakenNameIsAskedAgain) {
 TEST(ResultFiles, OneMoleculeGivesEmptyFiles) {
     CarpetaTemporal carpeta;
     carpeta.escribir("datos.txt", registro_anillo("A", Cambio::ninguno));
-    const Ejecucion r = ejecutar_anillos(carpeta.ruta(), entrada("1\n1", "res"));
+    const Corrida r = ejecutar_anillos(carpeta.ruta(), entrada("1\n1", "res"));
     ASSERT_EQ(r.estado, 0) << r.errores;
     EXPECT_EQ(carpeta.leer("res.txt"), "");
     EXPECT_EQ(carpeta.leer("res_detalle.txt"), "");
@@ -121,7 +121,7 @@ TEST(ResultFiles, OneMoleculeGivesEmptyFiles) {
 TEST(ResultFiles, FileThatCannotBeCreatedIsAskedAgain) {
     CarpetaTemporal carpeta;
     carpeta.escribir("datos.txt", registro_anillo("A", Cambio::ninguno) + registro_anillo("B", Cambio::espejo));
-    const Ejecucion r =
+    const Corrida r =
         ejecutar_anillos(carpeta.ruta(), entrada("1\n1", "no/hay/carpeta\n" + std::string(300, 'x') + "\nres"));
     ASSERT_EQ(r.estado, 0) << r.errores;
     EXPECT_NE(r.errores.find("no se puede crear el archivo 'no/hay/carpeta.txt': la carpeta no existe"),
@@ -139,7 +139,7 @@ TEST(ResultFiles, FullDiskLeavesNoHalfResults) {
     OpcionesEjecucion opciones;
     opciones.limite_archivo = 20000;
     opciones.ignoradas = {SIGXFSZ};  // the write fails instead
-    const Ejecucion r = ejecutar_anillos(carpeta.ruta(), "6\n50\n1\n1\ndatos.txt\nres\n\n", opciones);
+    const Corrida r = ejecutar_anillos(carpeta.ruta(), "6\n50\n1\n1\ndatos.txt\nres\n\n", opciones);
     EXPECT_EQ(r.estado, 1);
     EXPECT_NE(r.errores.find("no se pudieron escribir los resultados (el archivo supera el tamano maximo permitido)"),
               std::string::npos)
@@ -153,7 +153,7 @@ TEST(ResultFiles, InterruptedRunRemovesItsFiles) {
     carpeta.escribir("datos.txt", muchos_anillos(400, Cambio::espejo_invertido));
     OpcionesEjecucion opciones;
     opciones.interrumpir_tras = "(sin extension): .";
-    const Ejecucion r = ejecutar_anillos(carpeta.ruta(), "6\n400\n6\n1 2 3 4 5 6\ndatos.txt\nres\n\n", opciones);
+    const Corrida r = ejecutar_anillos(carpeta.ruta(), "6\n400\n6\n1 2 3 4 5 6\ndatos.txt\nres\n\n", opciones);
     EXPECT_EQ(r.estado, -1) << "the run should end by the signal";
     EXPECT_FALSE(carpeta.existe("res.txt"));
     EXPECT_FALSE(carpeta.existe("res_detalle.txt"));
@@ -170,7 +170,7 @@ TEST(ResultFiles, FolderWithoutWritePermission) {
     fs::permissions(carpeta / "cerrada", fs::perms::all & ~(fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write));
     OpcionesEjecucion opciones;
     opciones.como_nadie = true;
-    const Ejecucion r = ejecutar_anillos(carpeta.ruta(), entrada("1\n1", "cerrada/res\nres"), opciones);
+    const Corrida r = ejecutar_anillos(carpeta.ruta(), entrada("1\n1", "cerrada/res\nres"), opciones);
     if (r.estado == 125 || r.estado == 126 || r.estado == 127) GTEST_SKIP() << "no unprivileged user to run as";
     EXPECT_EQ(r.estado, 0) << r.errores;
     EXPECT_EQ(carpeta.leer("res.txt"), "0.00000\n");

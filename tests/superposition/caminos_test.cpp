@@ -24,7 +24,7 @@ Salidas ejecutar(const CarpetaTemporal& carpeta, int atomos, const std::string& 
     opciones.omp_hilos = "2";
     const std::string dialogo = std::to_string(atomos) + "\n100\n" + std::to_string(cuantos) + "\n" + inicios + "\n" +
                                 datos + "\n" + nombre + "\n\n";
-    const Ejecucion r = ejecutar_anillos(carpeta.ruta(), dialogo, opciones);
+    const Corrida r = ejecutar_anillos(carpeta.ruta(), dialogo, opciones);
     EXPECT_EQ(r.estado, 0) << r.errores;
     EXPECT_EQ(r.errores, "");
     return {r.salida, carpeta.leer(nombre + ".txt"), carpeta.leer(nombre + "_detalle.txt")};

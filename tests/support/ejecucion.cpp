@@ -49,7 +49,7 @@ std::string leer_archivo_completo(const fs::path& ruta) {
     return s.str();
 }
 
-Ejecucion ejecutar_anillos(const fs::path& carpeta, const std::string& entrada, const OpcionesEjecucion& opciones) {
+Corrida ejecutar_anillos(const fs::path& carpeta, const std::string& entrada, const OpcionesEjecucion& opciones) {
     int in[2], out[2], err[2];
     if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe");
     pid_t pid = fork();
@@ -87,7 +87,7 @@ Ejecucion ejecutar_anillos(const fs::path& carpeta, const std::string& entrada, 
     signal(SIGPIPE, SIG_IGN);
     fcntl(in[1], F_SETFL, O_NONBLOCK);
 
-    Ejecucion r;
+    Corrida r;
     std::size_t enviado = 0;
     bool entrada_abierta = true;
     if (entrada.empty()) {
@@ -155,7 +155,7 @@ Ejecucion ejecutar_anillos(const fs::path& carpeta, const std::string& entrada, 
     return r;
 }
 
-Ejecucion ejecutar_en_terminal(const fs::path& carpeta, const std::vector<std::string>& argumentos,
+Corrida ejecutar_en_terminal(const fs::path& carpeta, const std::vector<std::string>& argumentos,
                                const std::string& entrada, const std::map<std::string, std::string>& entorno) {
     winsize tamano{};
     tamano.ws_row = 24;
@@ -175,7 +175,7 @@ Ejecucion ejecutar_en_terminal(const fs::path& carpeta, const std::vector<std::s
     }
     // Typed at once: the terminal holds it until the program reads it.
     if (!entrada.empty() && write(maestro, entrada.data(), entrada.size()) < 0) throw std::runtime_error("write");
-    Ejecucion r;
+    Corrida r;
     char buf[4096];
     const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     for (;;) {

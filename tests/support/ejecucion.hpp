@@ -9,7 +9,8 @@
 #include <utility>
 #include <vector>
 
-struct Ejecucion {
+// What one run of the executable left (a name of its own: the driver's Ejecucion is what a run does).
+struct Corrida {
     std::string salida;   // standard output
     std::string errores;  // standard error
     int estado = -1;      // exit status; -1 when killed by a signal or timed out
@@ -51,7 +52,7 @@ private:
 };
 
 // Runs anillos in `carpeta` with `entrada` as its standard input.
-Ejecucion ejecutar_anillos(const std::filesystem::path& carpeta, const std::string& entrada,
+Corrida ejecutar_anillos(const std::filesystem::path& carpeta, const std::string& entrada,
                            const OpcionesEjecucion& opciones = {});
 
 // Reads a whole file into a string (binary).
@@ -61,5 +62,5 @@ std::string leer_archivo_completo(const std::filesystem::path& ruta);
 // error are the terminal, `entrada` is typed into it and everything the terminal shows is
 // returned in `salida` (line ends as the terminal sends them, "\r\n"). `entorno` is set in
 // the child's environment on top of the current one.
-Ejecucion ejecutar_en_terminal(const std::filesystem::path& carpeta, const std::vector<std::string>& argumentos,
+Corrida ejecutar_en_terminal(const std::filesystem::path& carpeta, const std::vector<std::string>& argumentos,
                                const std::string& entrada, const std::map<std::string, std::string>& entorno);
