@@ -81,10 +81,10 @@ void leer_archivo() {
     leer_datos(nombre, archivo);
 }
 
-void leer_datos(const std::string& nombre, std::FILE* archivo) {
+void leer_datos(const std::string& nombre, std::FILE* archivo, const ReceptorRegistros* receptor) {
     const Cerrar cerrar{archivo};
     ErrorDatos error;
-    if (leer_registros(archivo, &error)) return;
+    if (leer_registros(archivo, &error, receptor)) return;
     const std::string fuente = nombre_datos(nombre);
     const std::string motivo = local(error.motivo);
     if (error.registro == 0) lanzar_error("%s: %s", fuente.c_str(), motivo.c_str());

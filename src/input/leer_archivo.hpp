@@ -25,5 +25,6 @@ std::string nombre_datos(const std::string& nombre);
 
 // Reads every record of the open data file `archivo`, named `nombre` in messages, as
 // leer_archivo does, and closes it (standard input is left open): a bad file ends the run
-// (ErrorFatal).
-void leer_datos(const std::string& nombre, std::FILE* archivo);
+// (ErrorFatal). `receptor`, when given, hears of every record before it is normalised.
+struct ReceptorRegistros;
+void leer_datos(const std::string& nombre, std::FILE* archivo, const ReceptorRegistros* receptor = nullptr);

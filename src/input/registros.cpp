@@ -107,13 +107,15 @@ private:
 
 class Lector {
 public:
-    Lector(Fuente* fuente, ErrorDatos* error) : fuente_(*fuente), error_(error) {}
+    Lector(Fuente* fuente, ErrorDatos* error, const ReceptorRegistros* recibir)
+        : fuente_(*fuente), error_(error), recibir_(recibir) {}
 
     bool leer_todo();
 
 private:
     Fuente& fuente_;
     ErrorDatos* error_;
+    const ReceptorRegistros* recibir_;
     int registro_ = 0;
     std::string nombre_;
     bool nombre_leido_ = false;
@@ -277,32 +279,8 @@ bool Lector::leer_registro(int k) {
     }
     saltar_blancos();
 
-    if (const char* defecto = defecto_celda(celda))
-        return fallar(std::string("la celda no puede existir: ") + defecto, linea_celda);
-    if (atomos_indistinguibles(celda, fractional))
-        return fallar("el anillo es demasiado pequeno para su celda: en precision simple sus coordenadas cartesianas "
-                      "no separan sus atomos (la celda es demasiado grande para el anillo o sus coordenadas necesitan "
-                      "mas cifras de las que da la precision simple)",
-                      linea_celda);
-
-    fractian2cartesian(celda, fractional);
-    centro_geometrico(cartesian);
-    cartesian2intrinsic(cartesian, k);
-    escalar_molecula(intrinsic, k);
-
-    const float* ranura = ranura_molecula(k);
-    for (int e = 0; e < 3 * N; ++e)
-        if (!std::isfinite(ranura[e]))
-            return fallar("anillo degenerado: sus atomos coinciden o no definen un plano medio (coordenadas "
-                          "intrinsecas no finitas o longitud media de enlace nula)",
-                          linea_celda);
-    // Normalisation leaves a mean bond length of 1, up to rounding noise about a hundred times
-    // below this bound; a ring for which it fails in single precision would be compared as a
-    // ring of zeros or with its last digits lost.
-    if (!(std::fabs(enlace_medio(ranura) - 1.0) <= 1e-5))
-        return fallar("el anillo no se puede normalizar en precision simple: sus enlaces son demasiado largos o "
-                      "demasiado cortos (el cuadrado de su longitud no cabe en precision simple)",
-                      linea_celda);
+    if (recibir_ != nullptr) recibir_->recibir(recibir_->contexto, k, celda, fractional);
+    if (const std::string motivo = normalizar_anillo(celda, k); !motivo.empty()) return fallar(motivo, linea_celda);
     return true;
 }
 
@@ -333,9 +311,9 @@ bool Lector::leer_todo() {
 }
 
 // Reads from the source to its end; a failed read is reported where it happened.
-bool leer_fuente(Fuente* fuente, ErrorDatos* error) {
+bool leer_fuente(Fuente* fuente, ErrorDatos* error, const ReceptorRegistros* receptor) {
     leidas = 0;
-    Lector lector(fuente, error);
+    Lector lector(fuente, error, receptor);
     const bool bien = lector.leer_todo();
     if (fuente->error_lectura() == 0) return bien;
     error->motivo = "no se pudo leer el archivo hasta el final (error del sistema numero " +
@@ -352,12 +330,38 @@ int capacidad_para(std::size_t bytes, int N) {
     return cabe > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(cabe);
 }
 
-bool leer_registros(const char* datos, std::size_t longitud, ErrorDatos* error) {
-    Fuente fuente(datos, longitud);
-    return leer_fuente(&fuente, error);
+std::string normalizar_anillo(const float* celda, int k) {
+    if (const char* defecto = defecto_celda(celda)) return std::string("la celda no puede existir: ") + defecto;
+    if (atomos_indistinguibles(celda, fractional))
+        return "el anillo es demasiado pequeno para su celda: en precision simple sus coordenadas cartesianas "
+               "no separan sus atomos (la celda es demasiado grande para el anillo o sus coordenadas necesitan "
+               "mas cifras de las que da la precision simple)";
+
+    fractian2cartesian(celda, fractional);
+    centro_geometrico(cartesian);
+    cartesian2intrinsic(cartesian, k);
+    escalar_molecula(intrinsic, k);
+
+    const float* ranura = ranura_molecula(k);
+    for (int e = 0; e < 3 * N; ++e)
+        if (!std::isfinite(ranura[e]))
+            return "anillo degenerado: sus atomos coinciden o no definen un plano medio (coordenadas "
+                   "intrinsecas no finitas o longitud media de enlace nula)";
+    // Normalisation leaves a mean bond length of 1, up to rounding noise about a hundred times
+    // below this bound; a ring for which it fails in single precision would be compared as a
+    // ring of zeros or with its last digits lost.
+    if (!(std::fabs(enlace_medio(ranura) - 1.0) <= 1e-5))
+        return "el anillo no se puede normalizar en precision simple: sus enlaces son demasiado largos o "
+               "demasiado cortos (el cuadrado de su longitud no cabe en precision simple)";
+    return {};
 }
 
-bool leer_registros(std::FILE* archivo, ErrorDatos* error) {
+bool leer_registros(const char* datos, std::size_t longitud, ErrorDatos* error, const ReceptorRegistros* receptor) {
+    Fuente fuente(datos, longitud);
+    return leer_fuente(&fuente, error, receptor);
+}
+
+bool leer_registros(std::FILE* archivo, ErrorDatos* error, const ReceptorRegistros* receptor) {
     Fuente fuente(archivo);
-    return leer_fuente(&fuente, error);
+    return leer_fuente(&fuente, error, receptor);
 }

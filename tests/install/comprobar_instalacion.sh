@@ -14,6 +14,13 @@ done
 if [ -x "$build/anillos-mpi" ]; then
   [ -x "$prefijo/bin/anillos-mpi" ] || fallo "falta bin/anillos-mpi"
 fi
+# The Python module goes with them when the build has it, where Debian's python3 looks under the prefix.
+if compgen -G "$build/python/anillos/_nucleo*.so" >/dev/null; then
+  sitio="$(/usr/bin/python3 -c 'import sys; print("lib/python%d.%d/dist-packages" % sys.version_info[:2])')"
+  [ -f "$prefijo/$sitio/anillos/__init__.py" ] || fallo "falta $sitio/anillos"
+  modulo="$(cd / && PYTHONPATH="$prefijo/$sitio" /usr/bin/python3 -c 'import anillos; print(anillos.__file__, anillos.__version__)')"
+  [ "$modulo" = "$prefijo/$sitio/anillos/__init__.py $version" ] || fallo "import anillos: '$modulo'"
+fi
 salida="$("$prefijo/bin/anillos" --version)"
 [ "$salida" = "anillos $version" ] || fallo "anillos --version dice '$salida', se esperaba 'anillos $version'"
 # The companion tools find their shared code where it was installed.

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Runs the tests of the Python module with Debian's Python: $1 the build's python/ folder
+# (the package as the build assembles it), $2 the anillos executable to compare with.
+set -euo pipefail
+dir="$(cd "$(dirname "$0")" && pwd)"
+export PYTHONPATH="$1${PYTHONPATH:+:$PYTHONPATH}"
+export ANILLOS_EXE="$2"
+# no bytecode or pytest cache written into the source tree
+export PYTHONDONTWRITEBYTECODE=1
+exec /usr/bin/python3 -m pytest -q -p no:cacheprovider "$dir"
