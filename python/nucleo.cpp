@@ -27,10 +27,11 @@
 #include "input/leer_archivo.hpp"
 #include "input/registros.hpp"
 #include "output/motivo_error.hpp"
+#include "output/vecinos.hpp"
+#include "pares/orden_pares.hpp"
 #include "state/error_fatal.hpp"
 #include "state/estado.hpp"
 #include "superposition/matrices.hpp"
-#include "vecinos.hpp"
 
 namespace py = pybind11;
 
@@ -269,90 +270,89 @@ struct DetallePar {
 static_assert(sizeof(DetallePar) == 12);
 
 struct Matriz {
+    int L = 0;
     float* distancias = nullptr;    // (P,) or null
     DetallePar* detalle = nullptr;  // (P,) or null
-    Vecinos* vecinos = nullptr;     // or null
+    int K = 0;                      // neighbours kept per ring, 0 for none
+    std::int32_t* indices = nullptr;
+    float* cercanas = nullptr;
     std::int64_t q = 0;
-    ResultadoPar registro{};  // the best-match record the detail shows, as the writer carries it
+    ResultadoPar registro{};  // the best-match record the detail shows, as a one-thread run carries it
     long long avisos = 0;
     Vigilancia vigilancia;
 
-    static bool entregar(void* contexto, int i, int j, const ResultadoPar& r) {
+    static bool entregar(void* contexto, const BloquePares& bloque) {
         auto* m = static_cast<Matriz*>(contexto);
-        if (m->distancias != nullptr) m->distancias[m->q] = r.d;
-        if (m->detalle != nullptr) {
-            if (fija_registro(r)) m->registro = r;
-            const ResultadoPar& g = m->registro;
-            m->detalle[m->q] = {r.d,
-                                static_cast<std::uint8_t>(g.u + 1),
-                                static_cast<std::uint8_t>(g.v),
-                                static_cast<std::uint8_t>(g.a),
-                                static_cast<std::uint8_t>(g.b),
-                                g.gamma};
+        int i = bloque.i, j = bloque.j;
+        for (long long n = 0; n < bloque.n; ++n, ++m->q, siguiente_par(m->L, &i, &j)) {
+            const ResultadoPar& r = bloque.resultados[n];
+            if (m->distancias != nullptr) m->distancias[m->q] = r.d;
+            if (m->detalle != nullptr) {
+                anotar_registro(r, &m->registro);
+                const ResultadoPar& g = m->registro;
+                m->detalle[m->q] = {r.d,
+                                    static_cast<std::uint8_t>(g.u + 1),
+                                    static_cast<std::uint8_t>(g.v),
+                                    static_cast<std::uint8_t>(g.a),
+                                    static_cast<std::uint8_t>(g.b),
+                                    g.gamma};
+            }
+            if (m->K > 0) anotar_par_vecinos(m->K, m->indices, m->cercanas, i, j, r.d);
+            m->avisos += r.avisos;
         }
-        if (m->vecinos != nullptr) m->vecinos->anadir(i, j, r.d);
-        ++m->q;
-        m->avisos += r.avisos;
         return !m->vigilancia.interrumpido();
     }
 };
 
+// A destination array of the caller: `elementos` values of `tamano` bytes, contiguous and writable.
+void* destino(const std::optional<py::buffer>& b, std::int64_t elementos, py::ssize_t tamano) {
+    if (!b) return nullptr;
+    const py::buffer_info info = b->request(true);
+    if (info.size != elementos || info.itemsize != tamano || info.ndim < 1 ||
+        info.strides[static_cast<std::size_t>(info.ndim) - 1] != tamano)
+        throw py::value_error("destino con forma o tipo incorrectos");
+    return info.ptr;
+}
+
 // Every pair of `anillos` (L, N, 3) on the engine, into `distancias` (P floats), `detalle`
-// (P records of 12 bytes) and/or the K nearest of every ring (`vecinos`, L x K records of
-// index and distance), whichever is given. Returns the minimiser's message count.
+// (P records of 12 bytes) and/or the K nearest of every ring (`indices` and `cercanas`,
+// L x K each), whichever is given. Returns the minimiser's message count.
 long long pares(const Arreglo& anillos, const std::vector<int>& inicios, std::optional<int> hilos,
-                std::optional<py::buffer> distancias, std::optional<py::buffer> detalle,
-                std::optional<py::buffer> vecinos, int K) {
+                const std::optional<py::buffer>& distancias, const std::optional<py::buffer>& detalle, int K,
+                const std::optional<py::buffer>& indices, const std::optional<py::buffer>& cercanas) {
     const int L = static_cast<int>(anillos.shape(0));
     const int n = static_cast<int>(anillos.shape(1));
-    const auto P = static_cast<std::int64_t>(L) * (L - 1) / 2;
-    auto destino = [](std::optional<py::buffer>& b, std::int64_t elementos, py::ssize_t tamano) -> void* {
-        if (!b) return nullptr;
-        const py::buffer_info info = b->request(true);
-        if (info.size != elementos || info.itemsize != tamano || info.ndim < 1 ||
-            info.strides[static_cast<std::size_t>(info.ndim) - 1] != tamano)
-            throw py::value_error("destino con forma o tipo incorrectos");
-        return info.ptr;
-    };
+    const std::int64_t P = pares_de(L);
     Matriz m;
+    m.L = L;
     m.distancias = static_cast<float*>(destino(distancias, P, 4));
     m.detalle = static_cast<DetallePar*>(destino(detalle, P, 12));
-    auto* salida_vecinos = static_cast<VecinoPar*>(destino(vecinos, static_cast<std::int64_t>(L) * K, 8));
+    if (K > 0) {
+        m.K = K;
+        m.indices = static_cast<std::int32_t*>(destino(indices, static_cast<std::int64_t>(L) * K, 4));
+        m.cercanas = static_cast<float*>(destino(cercanas, static_cast<std::int64_t>(L) * K, 4));
+        if (m.indices == nullptr || m.cercanas == nullptr) throw py::value_error("faltan los destinos de los vecinos");
+        iniciar_vecinos(L, K, m.indices, m.cercanas);
+    }
     {
         py::gil_scoped_release sin_gil;
         const int h = hilos_pedidos(hilos);
         const HilosOpenMP hilos_omp(h);
-        std::optional<Vecinos> cercanos;
-        if (salida_vecinos != nullptr) cercanos.emplace(L, K);
-        m.vecinos = cercanos ? &*cercanos : nullptr;
         const Sesion sesion(n, L, inicios, h);
         copiar_anillos(anillos.data(), L);
         calcular_pares(L, &Matriz::entregar, &m);
-        if (cercanos && m.q == P) cercanos->escribir(salida_vecinos);
     }
     m.vigilancia.lanzar_si_interrumpido();
     return m.avisos;
 }
 
 // The K nearest rings of every ring from a condensed matrix (P,) of L rings.
-void vecinos_de_matriz(const py::array_t<float, py::array::c_style>& matriz, int L, int K, const py::buffer& salida) {
-    const py::buffer_info info = salida.request(true);
-    if (info.size != static_cast<py::ssize_t>(L) * K || info.itemsize != 8)
-        throw py::value_error("destino con forma o tipo incorrectos");
-    const float* d = matriz.data();
-    Vigilancia vigilancia;
-    bool interrumpido = false;
-    {
-        py::gil_scoped_release sin_gil;
-        Vecinos cercanos(L, K);
-        std::int64_t q = 0;
-        for (int i = 0; i < L && !interrumpido; ++i) {
-            for (int j = i + 1; j < L; ++j) cercanos.anadir(i, j, d[q++]);
-            interrumpido = vigilancia.interrumpido();
-        }
-        if (!interrumpido) cercanos.escribir(static_cast<VecinoPar*>(info.ptr));
-    }
-    vigilancia.lanzar_si_interrumpido();
+void vecinos_de_matriz(const Arreglo& matriz, int L, int K, const py::buffer& indices, const py::buffer& cercanas) {
+    auto* i = static_cast<std::int32_t*>(destino(indices, static_cast<std::int64_t>(L) * K, 4));
+    auto* d = static_cast<float*>(destino(cercanas, static_cast<std::int64_t>(L) * K, 4));
+    if (matriz.size() != pares_de(L)) throw py::value_error("la matriz no tiene L(L-1)/2 elementos");
+    const py::gil_scoped_release sin_gil;
+    vecinos_de_condensada(L, K, matriz.data(), i, d);
 }
 
 }  // namespace

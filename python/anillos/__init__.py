@@ -287,7 +287,7 @@ def pdist(rings, starts=(1,), threads=None, *, out=None, detail=False):
     elif not isinstance(out, np.ndarray) or out.dtype != dtype or out.shape != (P,) or \
             not out.flags.c_contiguous or not out.flags.writeable:
         raise ValueError(f"out debe ser un array escribible y contiguo de tipo {dtype} y forma ({P},)")
-    messages = _nucleo.pairs(r, s, _threads(threads), None if detail else out, out if detail else None, None, 0)
+    messages = _nucleo.pairs(r, s, _threads(threads), None if detail else out, out if detail else None, 0, None, None)
     _warn(messages)
     return out
 
@@ -316,9 +316,15 @@ def neighbors(rings, k, starts=(1,), threads=None):
     """
     r = _rings(rings)
     k = _k(k)
-    out = np.empty((r.shape[0], k), NEIGHBORS_DTYPE)
-    messages = _nucleo.pairs(r, _starts(starts, r.shape[1]), _threads(threads), None, None, out, k)
+    index, dist = np.empty((r.shape[0], k), np.int32), np.empty((r.shape[0], k), np.float32)
+    messages = _nucleo.pairs(r, _starts(starts, r.shape[1]), _threads(threads), None, None, k, index, dist)
     _warn(messages)
+    return _neighbors_array(index, dist)
+
+
+def _neighbors_array(index, dist):
+    out = np.empty(index.shape, NEIGHBORS_DTYPE)
+    out["index"], out["distance"] = index, dist
     return out
 
 
@@ -338,9 +344,9 @@ def neighbors_from_matrix(d, k):
     d = _float32(d, "d", (None,))
     L = _rings_of_condensed(d.shape[0])
     k = _k(k)
-    out = np.empty((L, k), NEIGHBORS_DTYPE)
-    _nucleo.neighbors_from_matrix(d, L, k, out)
-    return out
+    index, dist = np.empty((L, k), np.int32), np.empty((L, k), np.float32)
+    _nucleo.neighbors_from_matrix(d, L, k, index, dist)
+    return _neighbors_array(index, dist)
 
 
 # ---- a run's files
