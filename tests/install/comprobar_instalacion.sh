@@ -18,7 +18,9 @@ fi
 if compgen -G "$build/python/anillos/_nucleo*.so" >/dev/null; then
   sitio="$(/usr/bin/python3 -c 'import sys; print("lib/python%d.%d/dist-packages" % sys.version_info[:2])')"
   [ -f "$prefijo/$sitio/anillos/__init__.py" ] || fallo "falta $sitio/anillos"
-  modulo="$(cd / && PYTHONPATH="$prefijo/$sitio" /usr/bin/python3 -c 'import anillos; print(anillos.__file__, anillos.__version__)')"
+  # (the sanitizers' runtime first, for a module built with them: tests/CMakeLists.txt)
+  modulo="$(cd / && LD_PRELOAD="${ANILLOS_PYTHON_PRELOAD:-}" PYTHONPATH="$prefijo/$sitio" /usr/bin/python3 -c \
+    'import anillos; print(anillos.__file__, anillos.__version__)')"
   [ "$modulo" = "$prefijo/$sitio/anillos/__init__.py $version" ] || fallo "import anillos: '$modulo'"
 fi
 salida="$("$prefijo/bin/anillos" --version)"
