@@ -21,17 +21,15 @@
 #include <vector>
 
 #include "anillos_version.hpp"
-#include "driver/sin_dialogo.hpp"
 #include "engine/calculo_par.hpp"
 #include "engine/pares.hpp"
 #include "input/leer_archivo.hpp"
 #include "input/registros.hpp"
-#include "output/motivo_error.hpp"
 #include "output/vecinos.hpp"
 #include "pares/orden_pares.hpp"
 #include "state/error_fatal.hpp"
 #include "state/estado.hpp"
-#include "superposition/matrices.hpp"
+#include "state/mensajes.hpp"
 
 namespace py = pybind11;
 
@@ -42,19 +40,6 @@ struct SinMemoria {
     std::string mensaje;
 };
 
-// The program's message as one exception text: without the line ends around it and
-// without the closing sentence about result files, which a call writes none of.
-std::string limpiar(std::string m) {
-    const std::string sin_resultado = "No se ha escrito ningun resultado.";
-    while (!m.empty() && (m.back() == '\n' || m.back() == ' ')) m.pop_back();
-    if (m.size() >= sin_resultado.size() &&
-        m.compare(m.size() - sin_resultado.size(), std::string::npos, sin_resultado) == 0)
-        m.erase(m.size() - sin_resultado.size());
-    const auto primero = m.find_first_not_of("\n ");
-    const auto ultimo = m.find_last_not_of("\n ");
-    return primero == std::string::npos ? std::string() : m.substr(primero, ultimo - primero + 1);
-}
-
 // The working state is one per process: one call at a time holds it, from the reservation
 // for its rings to the release.
 std::mutex estado_en_uso;
@@ -62,16 +47,11 @@ std::mutex estado_en_uso;
 class Sesion {
 public:
     Sesion(int n, int capacidad, const std::vector<int>& inicios, int hilos) : candado_(estado_en_uso) {
-        N = n;
-        max = capacidad;
-        size_s = static_cast<int>(inicios.size());
         try {
-            reservar_estado(hilos);
+            preparar_estado(n, capacidad, inicios.data(), static_cast<int>(inicios.size()), hilos);
         } catch (const ErrorFatal& e) {
-            throw SinMemoria{limpiar(e.what())};
+            throw SinMemoria{e.what()};
         }
-        std::copy(inicios.begin(), inicios.end(), S);
-        construir_matrices();
         // A pair that finds no condition below the starting distance shows the record
         // before it: for the first pair of a run, the record as the program starts.
         umin = vmin = amin = bmin = 0;
@@ -153,21 +133,16 @@ py::str nombre_de(int k) {
     return py::reinterpret_steal<py::str>(texto);
 }
 
-std::string motivo_lectura(int e) { return e == ENOENT ? "el archivo no existe" : motivo_error(e); }
-
 py::tuple leer(const std::string& ruta, int n, std::optional<int> capacidad) {
-    errno = 0;
     std::FILE* archivo = nullptr;
+    int e = 0;
     {
         py::gil_scoped_release sin_gil;
-        archivo = abrir_datos(ruta);
+        archivo = abrir_datos(ruta, &e);
     }
     if (archivo == nullptr) {
-        const int e = errno != 0 ? errno : EIO;
         // OSError(errno, ...) is the subclass that the number calls for (FileNotFoundError, ...).
-        const py::object error =
-            py::module_::import("builtins")
-                .attr("OSError")(e, "no se puede leer el fichero de datos: " + motivo_lectura(e), ruta);
+        const py::object error = py::module_::import("builtins").attr("OSError")(e, motivo_lectura(e), ruta);
         PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(error.ptr())), error.ptr());
         throw py::error_already_set();
     }
@@ -178,8 +153,8 @@ py::tuple leer(const std::string& ruta, int n, std::optional<int> capacidad) {
         struct stat datos {};
         if (fstat(fileno(archivo), &datos) != 0 || !S_ISREG(datos.st_mode)) {
             std::fclose(archivo);
-            throw py::value_error("el fichero de datos '" + ruta +
-                                  "' no tiene un tamano conocido; indique la capacidad con max");
+            throw py::value_error(local("el archivo de datos '") + ruta +
+                                  local("' no tiene un tamaño conocido de antemano; indique la capacidad con max"));
         }
         max_anillos = capacidad_para(static_cast<std::size_t>(datos.st_size), n);
     }
@@ -199,7 +174,7 @@ py::tuple leer(const std::string& ruta, int n, std::optional<int> capacidad) {
         try {
             leer_datos(ruta, archivo, &receptor);
         } catch (const ErrorFatal& e) {
-            error = limpiar(e.what());
+            error = e.what();
         }
     }
     if (!error.empty()) throw py::value_error(error);
@@ -367,7 +342,7 @@ PYBIND11_MODULE(_nucleo, m) {
         } catch (const SinMemoria& e) {
             PyErr_SetString(PyExc_MemoryError, e.mensaje.c_str());
         } catch (const ErrorFatal& e) {
-            PyErr_SetString(PyExc_RuntimeError, limpiar(e.what()).c_str());
+            PyErr_SetString(PyExc_RuntimeError, e.what());
         }
     });
     m.def("read", &leer);
@@ -376,4 +351,5 @@ PYBIND11_MODULE(_nucleo, m) {
     m.def("pairs", &pares);
     m.def("neighbors_from_matrix", &vecinos_de_matriz);
     m.def("default_threads", &hilos_pares);
+    m.def("local", [](const std::string& texto) { return local(texto); });
 }

@@ -51,6 +51,9 @@ DETAIL_DTYPE = np.dtype([("distance", "<f4"), ("s", "u1"), ("v", "u1"), ("a", "u
 NEIGHBORS_DTYPE = np.dtype([("index", "<i4"), ("distance", "<f4")])
 
 _MIN_ATOMS = 3
+# The module's own messages, written once with their accents, in the locale's character set as
+# the program writes its own (plain ASCII where the locale is not UTF-8).
+_local = _nucleo.local
 
 
 class Data(NamedTuple):
@@ -79,23 +82,23 @@ class Superposition(NamedTuple):
 def _float32(x, name, shape):
     """`x` as a C-contiguous float32 array of `shape` (None: any size on that axis)."""
     if not isinstance(x, np.ndarray):
-        raise TypeError(f"{name} debe ser un array de NumPy de tipo float32, no {type(x).__name__} "
-                        f"(use np.asarray({name}, dtype=np.float32))")
+        raise TypeError(_local(f"{name} debe ser un array de NumPy de tipo float32, no {type(x).__name__} "
+                               f"(use np.asarray({name}, dtype=np.float32))"))
     if x.dtype.kind != "f" or x.dtype.itemsize != 4:
-        raise TypeError(f"{name} debe ser de tipo float32, no {x.dtype} (convertir a float32 cambiaria "
-                        f"los valores: use np.asarray({name}, dtype=np.float32) si es lo que quiere)")
+        raise TypeError(_local(f"{name} debe ser de tipo float32, no {x.dtype} (convertir a float32 cambiaría "
+                               f"los valores: use np.asarray({name}, dtype=np.float32) si es lo que quiere)"))
     esperada = "(" + ", ".join("*" if n is None else str(n) for n in shape) + ("," if len(shape) == 1 else "") + ")"
     if x.ndim != len(shape) or any(n is not None and m != n for m, n in zip(x.shape, shape)):
-        raise ValueError(f"{name} debe tener la forma {esperada}, no {x.shape}")
+        raise ValueError(_local(f"{name} debe tener la forma {esperada}, no {x.shape}"))
     return np.ascontiguousarray(x, dtype=np.float32)
 
 
 def _rings(rings, name="rings"):
     r = _float32(rings, name, (None, None, 3))
     if r.shape[1] < _MIN_ATOMS:
-        raise ValueError(f"{name}: un anillo tiene {_MIN_ATOMS} atomos o mas, no {r.shape[1]}")
+        raise ValueError(_local(f"{name}: un anillo tiene {_MIN_ATOMS} átomos o más, no {r.shape[1]}"))
     if not np.isfinite(r).all():
-        raise ValueError(f"{name} contiene valores no finitos (NaN o infinito)")
+        raise ValueError(_local(f"{name} contiene valores no finitos (NaN o infinito)"))
     return r
 
 
@@ -103,13 +106,13 @@ def _starts(starts, n):
     try:
         s = [operator.index(v) for v in starts]
     except TypeError:
-        raise TypeError(f"starts debe ser una secuencia de enteros entre 1 y {n}, como (1,) o range(1, {n + 1})") \
-            from None
+        raise TypeError(_local(f"starts debe ser una secuencia de enteros entre 1 y {n}, como (1,) o "
+                               f"range(1, {n + 1})")) from None
     if not s:
-        raise ValueError("starts debe tener al menos una posicion inicial")
+        raise ValueError(_local("starts debe tener al menos una posición inicial"))
     for v in s:
         if not 1 <= v <= n:
-            raise ValueError(f"la posicion inicial {v} no esta entre 1 y {n}, el numero de atomos")
+            raise ValueError(_local(f"la posición inicial {v} no está entre 1 y {n}, el número de átomos"))
     return s
 
 
@@ -118,14 +121,14 @@ def _threads(threads):
         return None
     t = operator.index(threads)
     if t < 1:
-        raise ValueError(f"threads debe ser 1 o mas, no {t}")
+        raise ValueError(_local(f"threads debe ser 1 o más, no {t}"))
     return t
 
 
 def _k(k):
     k = operator.index(k)
     if k < 1:
-        raise ValueError(f"k debe ser 1 o mas, no {k}")
+        raise ValueError(_local(f"k debe ser 1 o más, no {k}"))
     return k
 
 
@@ -170,11 +173,11 @@ def read(path, n, max=None):
         path = os.fsdecode(path)
     n = operator.index(n)
     if n < _MIN_ATOMS:
-        raise ValueError(f"n: un anillo tiene {_MIN_ATOMS} atomos o mas, no {n}")
+        raise ValueError(_local(f"n: un anillo tiene {_MIN_ATOMS} átomos o más, no {n}"))
     if max is not None:
         max = operator.index(max)
         if max < 1:
-            raise ValueError(f"max debe ser 1 o mas, no {max}")
+            raise ValueError(_local(f"max debe ser 1 o más, no {max}"))
     names, cells, frac = _nucleo.read(path, n, max)
     return Data(names, cells, frac)
 
@@ -209,11 +212,11 @@ def normalize(cell, frac):
         f = _float32(frac, "frac", (None, None, 3))
         c = _float32(cell, "cell", (f.shape[0], 6))
     if f.shape[1] < _MIN_ATOMS:
-        raise ValueError(f"frac: un anillo tiene {_MIN_ATOMS} atomos o mas, no {f.shape[1]}")
+        raise ValueError(_local(f"frac: un anillo tiene {_MIN_ATOMS} átomos o más, no {f.shape[1]}"))
     out = np.empty(f.shape, np.float32)
     reason, k = _nucleo.normalize(c, f, out)
     if reason:
-        raise ValueError(reason if one else f"anillo {k}: {reason}")
+        raise ValueError(_local(reason) if one else _local(f"anillo {k}: ") + _local(reason))
     return out[0] if one else out
 
 
@@ -286,7 +289,7 @@ def pdist(rings, starts=(1,), threads=None, *, out=None, detail=False):
         out = np.empty(P, dtype)
     elif not isinstance(out, np.ndarray) or out.dtype != dtype or out.shape != (P,) or \
             not out.flags.c_contiguous or not out.flags.writeable:
-        raise ValueError(f"out debe ser un array escribible y contiguo de tipo {dtype} y forma ({P},)")
+        raise ValueError(_local(f"out debe ser un array escribible y contiguo de tipo {dtype} y forma ({P},)"))
     messages = _nucleo.pairs(r, s, _threads(threads), None if detail else out, out if detail else None, 0, None, None)
     _warn(messages)
     return out
@@ -331,7 +334,7 @@ def _neighbors_array(index, dist):
 def _rings_of_condensed(P):
     L = int(round((1 + (1 + 8 * P) ** 0.5) / 2))
     if L * (L - 1) // 2 != P:
-        raise ValueError(f"una matriz condensada tiene L(L-1)/2 elementos; {P} no es de esa forma")
+        raise ValueError(_local(f"una matriz condensada tiene L(L-1)/2 elementos; {P} no es de esa forma"))
     return L
 
 
@@ -389,7 +392,7 @@ class Run:
             path = os.path.join(folder, files["list"]["path"])
             self.matrix = np.loadtxt(path, dtype=np.float32, ndmin=1)
             if self.matrix.shape != (P,):
-                raise ValueError(f"{path}: {self.matrix.shape[0]} distancias, el JSON dice {P}")
+                raise ValueError(f"{path}: " + _local(f"{self.matrix.shape[0]} distancias; el JSON dice {P}"))
 
     @staticmethod
     def _npy(folder, files, key, dtype, shape):
@@ -398,19 +401,20 @@ class Run:
         path = os.path.join(folder, files[key]["path"])
         a = np.load(path, mmap_mode="r", allow_pickle=False)
         if a.dtype != dtype or a.shape != tuple(shape):
-            raise ValueError(f"{path}: tipo {a.dtype} y forma {a.shape}; se esperaba {dtype} y forma {tuple(shape)}")
+            raise ValueError(f"{path}: " + _local(f"tipo {a.dtype} y forma {a.shape}; se esperaba {dtype} y forma {tuple(shape)}"))
         return a
 
     def index(self, i, j):
         """Position of pair (i, j), i != j, in the condensed arrays."""
         i, j = (i, j) if i < j else (j, i)
         if not 0 <= i < j < self.n_rings:
-            raise IndexError(f"no hay par ({i}, {j}) entre {self.n_rings} anillos")
+            raise IndexError(_local(f"no hay par ({i}, {j}) entre {self.n_rings} anillos"))
         return self.n_rings * i - i * (i + 1) // 2 + (j - i - 1)
 
     def __repr__(self):
         have = [k for k in ("matrix", "detail", "neighbors") if getattr(self, k) is not None]
-        return f"<anillos.Run: {self.n_rings} anillos de {self.n_atoms} atomos, {self.n_pairs} pares; {', '.join(have)}>"
+        return _local(f"<anillos.Run: {self.n_rings} anillos de {self.n_atoms} átomos, {self.n_pairs} pares; "
+                      f"{', '.join(have)}>")
 
 
 def load(base):
@@ -424,5 +428,5 @@ def load(base):
     with open(path, encoding="utf-8") as f:
         meta = json.load(f)
     if meta.get("program") != "anillos":
-        raise ValueError(f"{path} no describe resultados de anillos")
+        raise ValueError(f"{path}: " + _local("no describe resultados de anillos"))
     return Run(meta, os.path.dirname(os.path.abspath(path)))

@@ -7,4 +7,6 @@ export PYTHONPATH="$1${PYTHONPATH:+:$PYTHONPATH}"
 export ANILLOS_EXE="$2"
 # no bytecode or pytest cache written into the source tree
 export PYTHONDONTWRITEBYTECODE=1
+# the messages with their accents, as a UTF-8 terminal shows them
+export LC_ALL=C.UTF-8
 exec /usr/bin/python3 -m pytest -q -p no:cacheprovider "$dir"

@@ -20,7 +20,7 @@ MALOS = [
     ("enteros", lambda: anillos.pdist(ANILLOS.astype(np.int32)), TypeError, "float32"),
     ("dos_ejes", lambda: anillos.pdist(ANILLOS[0]), ValueError, "(*, *, 3)"),
     ("cuatro_coordenadas", lambda: anillos.pdist(np.zeros((4, 6, 4), np.float32)), ValueError, "(*, *, 3)"),
-    ("dos_atomos", lambda: anillos.pdist(np.zeros((4, 2, 3), np.float32)), ValueError, "3 atomos o mas"),
+    ("dos_atomos", lambda: anillos.pdist(np.zeros((4, 2, 3), np.float32)), ValueError, "3 átomos o más"),
     ("nan", lambda: anillos.pdist(np.full((4, 6, 3), np.nan, np.float32)), ValueError, "no finitos"),
     ("inicio_0", lambda: anillos.pdist(ANILLOS, starts=(0,)), ValueError, "entre 1 y 6"),
     ("inicio_7", lambda: anillos.pdist(ANILLOS, starts=(1, 7)), ValueError, "entre 1 y 6"),

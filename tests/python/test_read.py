@@ -32,11 +32,11 @@ def test_names_in_utf8_and_latin1(tmp_path):
 MALOS = [
     ("vacio", "", "el archivo esta vacio"),
     ("blanco", "  \n\n ", "solo contiene espacios en blanco"),
-    ("sin_punto_y_coma", "nombre sin fin\n", "registro 1, linea 1"),
-    ("incompleto", "r1;10;11;12;90;95;100;0.1;0.2\n", "registro 1 (molecula 'r1'), linea 2: registro incompleto"),
-    ("numero_malo", BIEN + BIEN.replace("0.1500", "0.15x0"), "registro 2 (molecula 'r1'), linea 2"),
+    ("sin_punto_y_coma", "nombre sin fin\n", "registro 1, línea 1"),
+    ("incompleto", "r1;10;11;12;90;95;100;0.1;0.2\n", "registro 1 (anillo 'r1'), línea 2: registro incompleto"),
+    ("numero_malo", BIEN + BIEN.replace("0.1500", "0.15x0"), "registro 2 (anillo 'r1'), línea 2"),
     ("celda_imposible", BIEN.replace(";90;95;100;", ";90;95;-100;"), "la celda no puede existir"),
-    ("degenerado", "r1;10;10;10;90;90;90;" + ";".join(["0.1"] * 18) + "\n", "registro 1 (molecula 'r1')"),
+    ("degenerado", "r1;10;10;10;90;90;90;" + ";".join(["0.1"] * 18) + "\n", "registro 1 (anillo 'r1')"),
     ("demasiados", BIEN * 3, "el archivo tiene mas de 2 moleculas"),
 ]
 
