@@ -133,61 +133,94 @@ TEST(BrentCarriles, MostStepsOfRingLikeSearchesAreDecidedInTheLanes) {
     EXPECT_LE(r.escalares * 20, r.pasos) << "more than one step in 20 left to the scalar step";
 }
 
-// A search whose parabola term r = (x - w)(fx - fv) rounds to one float in double and to
-// the next on the scalar path: the exact product lies within 2^-53 of a float midpoint, so
-// the double lands on the midpoint and rounds to even, while the 64-bit value keeps the
-// side it lies on. The lanes must leave this step to the scalar step (paso_dudoso), and
-// the step then taken must be the scalar one. Catches the Brent lane step's radius set to
-// 0 (or any radius below the double's error): the lanes would take the parabola with the
-// wrong r. Found by trying values: x in [4, 8), w in [2^-26, 2^-25), so that x - w is
-// exact with 52 bits, chosen to put the product next to a midpoint.
-TEST(BrentCarriles, AStepWhoseParabolaRoundsOtherwiseInDoubleIsLeftToTheScalarStep) {
-    if (carriles_del_procesador() != Carriles::avx2) GTEST_SKIP() << "no AVX2 and FMA on this processor";
+// The parabola's step p/q as the scalar step forms it, from the term r given.
+float paso_de_la_parabola(float x, float w, float v, float fx, float fw, float r) {
     using L = long double;
-    BusquedaBrent antes{};
-    bool hallado = false;
-    for (int i = 0; i < 64 && !hallado; ++i) {
+    const float q0 = (static_cast<L>(x) - v) * (static_cast<L>(fx) - fw);
+    float p = (static_cast<L>(x) - v) * q0 - (static_cast<L>(x) - w) * r;
+    float q = 2.0L * (static_cast<L>(q0) - r);
+    if (q > 0.0f) p = -p;
+    q = std::fabs(q);
+    return static_cast<L>(p) / q;
+}
+
+// A search after five iterations whose parabola term r = (x - w)(fx - fv), rounded in
+// double, lies `desvio` (relative) from a float midpoint; 0 asks for an exact product within
+// 2^-53 of the midpoint that double and extended precision round to different floats (the
+// double lands on the midpoint and rounds to even, the 64-bit value keeps its side), and
+// so to different steps. Found
+// by trying values: x in [4, 8) and w in [2^-26, 2^-25), so that x - w is exact with 52
+// bits, chosen to put the product where it is wanted; the parabola is tried and taken.
+BusquedaBrent junto_a_un_medio(long double desvio) {
+    using L = long double;
+    for (int i = 0; i < 64; ++i) {
         const float fx = 1.0f, fv = 1.375f + std::ldexp(static_cast<float>(i), -20);
-        for (int j = 0; j < 4096 && !hallado; ++j) {
+        for (int j = 0; j < 4096; ++j) {
             const L medio = -(2.25L + std::ldexp(static_cast<L>(2 * j + 1), -23));
-            const L xw_buscado = medio / (static_cast<L>(fx) - fv);
+            const L xw_buscado = medio * (1.0L + desvio) / (static_cast<L>(fx) - fv);
             const float x = static_cast<float>(std::ceil(std::ldexp(xw_buscado + 0x1p-26L, 21)) * 0x1p-21L);
             const float w = static_cast<float>(static_cast<L>(x) - xw_buscado);
             if (!(w >= 0x1p-26f && w < 0x1p-25f)) continue;
-            const float r_doble = static_cast<float>((static_cast<double>(x) - w) * (static_cast<double>(fx) - fv));
-            const float r_extendido = static_cast<float>((static_cast<L>(x) - w) * (static_cast<L>(fx) - fv));
-            if (r_doble == r_extendido) continue;
+            const double r = (static_cast<double>(x) - w) * (static_cast<double>(fx) - fv);
+            const L r_extendido = (static_cast<L>(x) - w) * (static_cast<L>(fx) - fv);
+            if (r_extendido == static_cast<L>(r)) continue;  // the product must be inexact in double
+            if (desvio == 0.0L ? paso_de_la_parabola(x, w, x - 0.5f, fx, 2.0f, static_cast<float>(r)) ==
+                                     paso_de_la_parabola(x, w, x - 0.5f, fx, 2.0f, static_cast<float>(r_extendido))
+                               : std::fabs((static_cast<L>(r) - medio) / medio / desvio - 1.0L) > 0.01L)
+                continue;
             // Best x, second w near 0, third v = x - 0.5; the last value, at u = b, is the worst.
-            antes.a = 0x1p-26f, antes.b = 8.0f;
-            antes.x = x, antes.w = w, antes.v = x - 0.5f;
-            antes.fx = fx, antes.fw = 2.0f, antes.fv = fv;
-            antes.e = 8.0f, antes.d = 1.75f;
-            antes.tol = 1e-6f;
-            antes.u = 8.0f;
-            antes.iteracion = 5;
-            // The scalar step takes the parabola (e becomes the old d).
-            BusquedaBrent prueba = antes;
-            hallado = continuar_brent(&prueba, 7.5f) && prueba.e == antes.d;
+            BusquedaBrent s{};
+            s.a = 0x1p-26f, s.b = 8.0f;
+            s.x = x, s.w = w, s.v = x - 0.5f;
+            s.fx = fx, s.fw = 2.0f, s.fv = fv;
+            s.e = 8.0f, s.d = 1.75f;
+            s.tol = 1e-6f;
+            s.u = 8.0f;
+            s.iteracion = 5;
+            BusquedaBrent prueba = s;
+            if (continuar_brent(&prueba, 7.5f) && prueba.e == s.d) return s;
         }
     }
-    ASSERT_TRUE(hallado) << "no search found whose parabola rounds otherwise in double";
+    ADD_FAILURE() << "no search found with its parabola term " << static_cast<double>(desvio) << " from a midpoint";
+    return {};
+}
 
-    BusquedaBrent escalar = antes;
-    ASSERT_TRUE(continuar_brent(&escalar, 7.5f));
-    std::vector<float> filas(filas_brent * 8);
-    std::vector<std::int32_t> iteracion(8);
-    const ColumnasBrent columnas{filas.data(), 8, iteracion.data(), 1e-6f};
-    for (std::size_t p = 0; p < 8; ++p) guardar_columna_brent(columnas, p, antes);
-    const std::vector<float> valores(8, 7.5f);
-    std::vector<unsigned char> resultado(8);
-    pasos_brent_avx2(columnas, valores.data(), 1, resultado.data());
-    EXPECT_EQ(resultado[0], paso_dudoso);
-    BusquedaBrent carriles = columna_brent(columnas, 0);
-    if (resultado[0] == paso_dudoso) {
-        EXPECT_TRUE(plantear_brent(&carriles));
+// The Brent lane step's radius, 2^-47 of a result's magnitude: a parabola term within it of
+// a float midpoint is left to the scalar step (paso_dudoso), one beyond it is decided in the
+// lanes, and either way the step is the scalar one. The first row, a term that double
+// rounds to the other float, catches the radius set to 0 (the lanes would take the parabola
+// with the wrong r); the other two catch it halved or doubled.
+TEST(BrentCarriles, TheStepsRadiusLeavesATermNearAMidpointToTheScalarStep) {
+    if (carriles_del_procesador() != Carriles::avx2) GTEST_SKIP() << "no AVX2 and FMA on this processor";
+    const struct {
+        long double desvio;
+        bool dudoso;
+    } casos[] = {{0.0L, true},
+                 {0.75L * 0x1p-47L, true},
+                 {-0.75L * 0x1p-47L, true},
+                 {1.5L * 0x1p-47L, false},
+                 {-1.5L * 0x1p-47L, false}};
+    for (const auto& caso : casos) {
+        const BusquedaBrent antes = junto_a_un_medio(caso.desvio);
+        BusquedaBrent escalar = antes;
+        ASSERT_TRUE(continuar_brent(&escalar, 7.5f));
+        std::vector<float> filas(filas_brent * 8);
+        std::vector<std::int32_t> iteracion(8);
+        const ColumnasBrent columnas{filas.data(), 8, iteracion.data(), 1e-6f};
+        for (std::size_t p = 0; p < 8; ++p) guardar_columna_brent(columnas, p, antes);
+        const std::vector<float> valores(8, 7.5f);
+        std::vector<unsigned char> resultado(8);
+        pasos_brent_avx2(columnas, valores.data(), 1, resultado.data());
+        const double desvio = static_cast<double>(caso.desvio);
+        EXPECT_EQ(resultado[0], caso.dudoso ? paso_dudoso : paso_sigue) << "term " << desvio << " from a midpoint";
+        BusquedaBrent carriles = columna_brent(columnas, 0);
+        if (resultado[0] == paso_dudoso) {
+            EXPECT_TRUE(plantear_brent(&carriles));
+        }
+        EXPECT_EQ(std::memcmp(&carriles, &escalar, sizeof carriles), 0)
+            << "term " << desvio << " from a midpoint: lanes u=" << carriles.u << " d=" << carriles.d
+            << ", scalar u=" << escalar.u << " d=" << escalar.d;
     }
-    EXPECT_EQ(std::memcmp(&carriles, &escalar, sizeof carriles), 0)
-        << "lanes u=" << carriles.u << " d=" << carriles.d << ", scalar u=" << escalar.u << " d=" << escalar.d;
 }
 
 }  // namespace
