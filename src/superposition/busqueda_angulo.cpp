@@ -7,7 +7,7 @@ Condicion condicion(int c) { return {S[c / 8] - 1, (c >> 2) & 1, (c >> 1) & 1, c
 
 int condiciones_del_par() { return 8 * size_s; }
 
-void iniciar_registro() { dmin = 10000.0f; }
+void iniciar_registro() { dmin = distancia_inicial; }
 
 void anotar_condicion(int c, float distancia, float gamma) {
     if (!(dmin > distancia)) return;

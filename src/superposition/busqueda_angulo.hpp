@@ -24,7 +24,11 @@ struct Condicion {
 Condicion condicion(int c);
 int condiciones_del_par();
 
-// Empties the calling thread's best-match record for a new pair.
+// The record's distance before a pair's first condition: a pair whose every condition comes
+// to this or above (or to NaN) leaves the record with the previous pair's condition.
+constexpr float distancia_inicial = 10000.0f;
+
+// Empties the calling thread's best-match record for a new pair (dmin = distancia_inicial).
 void iniciar_registro();
 
 // Condition c's least distance, found at angle gamma, enters the record only when strictly
