@@ -8,6 +8,6 @@ void escribir_entrada(std::FILE* lista, std::FILE* detalle, int i, int j, const 
     char texto_lista[largo_lista_max], texto_detalle[largo_detalle_max];
     unsigned largo_lista = 0, largo_detalle = 0;
     formatear_entrada(i, j, par, registro, texto_lista, &largo_lista, texto_detalle, &largo_detalle);
-    std::fwrite(texto_lista, 1, largo_lista, lista);
-    std::fwrite(texto_detalle, 1, largo_detalle, detalle);
+    if (lista != nullptr) std::fwrite(texto_lista, 1, largo_lista, lista);
+    if (detalle != nullptr) std::fwrite(texto_detalle, 1, largo_detalle, detalle);
 }

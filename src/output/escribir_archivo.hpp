@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "output/salidas.hpp"
 #include "output/seguimiento.hpp"
 #include "pares/bloque_pares.hpp"
 
@@ -13,6 +14,8 @@
 // `seguimiento`, when given, hears of the start and the progress and may turn the dots off.
 void escribir_archivo(CalculoPares calcular, const Seguimiento* seguimiento = nullptr);
 
-// The same without a question: a base name that is taken or cannot be created ends the
+// The same without a question, and with the files that `pedidas` asks for (the two text
+// files when null): a base any of whose files exists, or that cannot be created, ends the
 // run (ErrorFatal) with one message.
-void escribir_resultados(CalculoPares calcular, const std::string& base, const Seguimiento* seguimiento);
+void escribir_resultados(CalculoPares calcular, const std::string& base, const Seguimiento* seguimiento,
+                         const SalidasPedidas* pedidas = nullptr);

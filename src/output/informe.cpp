@@ -10,24 +10,40 @@
 
 namespace {
 
-void empezar(void* contexto, int L, const std::string& lista, const std::string& detalle) {
+// Every file written, with its expected size.
+std::vector<ArchivoPrevisto> previstos(const Informe* in) {
+    std::vector<ArchivoPrevisto> a;
+    if (!in->lista.empty()) a.push_back({in->lista, in->estimacion.lista});
+    if (!in->detalle.empty()) a.push_back({in->detalle, in->estimacion.detalle});
+    a.insert(a.end(), in->binarios.begin(), in->binarios.end());
+    return a;
+}
+
+void empezar(void* contexto, int L, const std::string& lista, const std::string& detalle,
+             const std::vector<ArchivoPrevisto>& binarios) {
     Informe* in = static_cast<Informe*>(contexto);
     in->L = L;
     in->lista = lista;
     in->detalle = detalle;
+    in->binarios = binarios;
     in->estimacion = estimar_resultados(L);
     in->inicio = std::chrono::steady_clock::now();
     if (in->mensajes) {
-        const Estimacion& e = in->estimacion;
+        const std::vector<ArchivoPrevisto> todos = previstos(in);
+        std::string tamanos;
+        std::uint64_t total = 0;
+        for (const ArchivoPrevisto& a : todos) {
+            tamanos += (tamanos.empty() ? "'" : ", '") + a.nombre + "' " + tamano_legible(a.bytes);
+            total += a.bytes;
+        }
         std::fflush(stdout);
-        std::fprintf(stderr, "Pares a comparar: %s; %s: '%s' %s, '%s' %s.\n", cifras(e.pares).c_str(),
-                     local("tamaño previsto").c_str(), lista.c_str(), tamano_legible(e.lista).c_str(), detalle.c_str(),
-                     tamano_legible(e.detalle).c_str());
-        const std::int64_t libre = espacio_libre(lista);
-        if (libre >= 0 && static_cast<std::uint64_t>(libre) < e.lista + e.detalle)
+        std::fprintf(stderr, "Pares a comparar: %s; %s: %s.\n", cifras(in->estimacion.pares).c_str(),
+                     local("tamaño previsto").c_str(), tamanos.c_str());
+        const std::int64_t libre = todos.empty() ? -1 : espacio_libre(todos.front().nombre);
+        if (libre >= 0 && static_cast<std::uint64_t>(libre) < total)
             decir_aviso(local("la carpeta de los resultados solo tiene ") +
                         tamano_legible(static_cast<std::uint64_t>(libre)) + local(" libres y harían falta ") +
-                        tamano_legible(e.lista + e.detalle));
+                        tamano_legible(total));
         empezar_progreso(&in->progreso, in->estimacion.pares, in->puntos);
     }
 }
@@ -68,6 +84,8 @@ void informe_final(const Informe* in) {
     const std::string cuentas = local(contar(in->L, "molécula", "moléculas") + ", " +
                                       contar(in->estimacion.pares, "par", "pares") + ", " +
                                       contar(in->hilos, "hilo", "hilos"));
-    std::fprintf(stderr, "%sFin: %s, %s; '%s' %s, '%s' %s.\n", in->puntos ? "\n" : "", cuentas.c_str(), tiempo,
-                 in->lista.c_str(), tamano(in->lista).c_str(), in->detalle.c_str(), tamano(in->detalle).c_str());
+    std::string tamanos;
+    for (const ArchivoPrevisto& a : previstos(in))
+        tamanos += (tamanos.empty() ? "'" : ", '") + a.nombre + "' " + tamano(a.nombre);
+    std::fprintf(stderr, "%sFin: %s, %s; %s.\n", in->puntos ? "\n" : "", cuentas.c_str(), tiempo, tamanos.c_str());
 }

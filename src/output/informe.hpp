@@ -14,7 +14,8 @@ struct Informe {
     bool puntos = true;     // the writer's dots on standard output
     Progreso progreso;      // shown whenever standard error is a terminal
     Estimacion estimacion;
-    std::string lista, detalle;
+    std::string lista, detalle;  // "" for a text file left out
+    std::vector<ArchivoPrevisto> binarios;
     std::chrono::steady_clock::time_point inicio;
     int L = 0;
     int hilos = 1;  // threads of the pair engine, for the closing line

@@ -3,12 +3,21 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+// A binary result file and its size, known before the pairs are computed.
+struct ArchivoPrevisto {
+    std::string nombre;
+    std::uint64_t bytes;
+};
 
 struct Seguimiento {
     bool puntos = true;  // one dot per ring on standard output, as the dialogue shows
     void* contexto = nullptr;
-    // Both files are created and the first pair is about to be computed.
-    void (*empezar)(void* contexto, int L, const std::string& lista, const std::string& detalle) = nullptr;
+    // The files are created and the first pair is about to be computed: the text files ("" for
+    // one left out) and the binary ones.
+    void (*empezar)(void* contexto, int L, const std::string& lista, const std::string& detalle,
+                    const std::vector<ArchivoPrevisto>& binarios) = nullptr;
     // `hechos` pairs have been written, in pair order; called at the end of every row and
     // every few hundred pairs.
     void (*avanzar)(void* contexto, std::int64_t hechos) = nullptr;
