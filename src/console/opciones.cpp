@@ -40,12 +40,35 @@ struct Nombre {
     bool con_valor;
 };
 constexpr Nombre nombres[] = {
-    {"-n", "--atomos", "--size", true},      {"-s", "--posiciones", "--positions", true},
-    {"-i", "--entrada", "--input", true},    {"-o", "--salida", "--output", true},
-    {"-m", "--max", "--max", true},          {"-t", "--hilos", "--threads", true},
+    {"-n", "--atomos", "--size", true},
+    {"-s", "--posiciones", "--positions", true},
+    {"-i", "--entrada", "--input", true},
+    {"-o", "--salida", "--output", true},
+    {"-m", "--max", "--max", true},
+    {"-t", "--hilos", "--threads", true},
     {"-q", "--silencio", "--quiet", false},
+    // The binary results and the text files they may stand in for; without a short form.
+    {"--matriz-npy", "--matriz-npy", "--matrix-npy", false},
+    {"--detalle-npy", "--detalle-npy", "--detail-npy", false},
+    {"-k", "--vecinos", "--neighbors", true},
+    {"--sin-lista", "--sin-lista", "--no-list", false},
+    {"--sin-detalle", "--sin-detalle", "--no-report", false},
 };
-enum : int { op_n, op_s, op_i, op_o, op_m, op_t, op_q, opciones_de_calculo };
+enum : int {
+    op_n,
+    op_s,
+    op_i,
+    op_o,
+    op_m,
+    op_t,
+    op_q,
+    op_matriz,
+    op_detalle_npy,
+    op_vecinos,
+    op_sin_lista,
+    op_sin_detalle,
+    opciones_de_calculo
+};
 
 }  // namespace
 
@@ -152,6 +175,22 @@ Orden analizar_opciones(int argc, const char* const* argv, Opciones* o, std::str
         return Orden::error_uso;
     if (hay[op_t] && !leer_numero("--hilos", valores[op_t], 1, INT_MAX, &o->hilos, error)) return Orden::error_uso;
     o->silencio = hay[op_q];
+    o->matriz_npy = hay[op_matriz];
+    o->detalle_npy = hay[op_detalle_npy];
+    o->sin_lista = hay[op_sin_lista];
+    o->sin_detalle = hay[op_sin_detalle];
+    if (hay[op_vecinos] && !leer_numero("--vecinos", valores[op_vecinos], 1, INT_MAX, &o->vecinos, error))
+        return Orden::error_uso;
+    // A text file is left out only when its binary companion stands in for it.
+    if (o->sin_lista && !o->matriz_npy) {
+        *error = local("--sin-lista deja fuera la lista solo cuando se escribe BASE.npy: añada --matriz-npy");
+        return Orden::error_uso;
+    }
+    if (o->sin_detalle && !o->detalle_npy) {
+        *error =
+            local("--sin-detalle deja fuera el informe solo cuando se escribe BASE_detalle.npy: añada --detalle-npy");
+        return Orden::error_uso;
+    }
     o->posiciones = valores[op_s];
     // Without N the positions are checked for their form now and against N once it is known.
     if (!leer_posiciones(o->posiciones, o->N > 0 ? o->N : INT_MAX, &o->S, error)) return Orden::error_uso;
@@ -167,46 +206,64 @@ Orden analizar_opciones(int argc, const char* const* argv, Opciones* o, std::str
 
 std::string texto_ayuda() {
     const std::string p = programa();
-    return local(
-        "Uso: " + p + "\n"
-        "       " + p + " [-n N] -s POSICIONES [opciones] -i DATOS -o BASE\n"
-        "       " + p + " --help | --version\n"
-        "\n"
-        "Compara la forma de fragmentos anulares de moléculas: para cada par de anillos del\n"
-        "archivo de datos busca la superposición de menor distancia y escribe la lista de\n"
-        "distancias BASE.txt y el informe detallado BASE_detalle.txt.\n"
-        "\n"
-        "Sin argumentos, pregunta los parámetros en un diálogo. Con opciones, no pregunta nada:\n"
-        "  -n, --atomos, --size N       número de átomos de cada anillo (3 o más); sin -n, se\n"
-        "                               toma del primer registro del archivo de datos\n"
-        "  -s, --posiciones, --positions LISTA\n"
-        "                               posiciones iniciales s, entre 1 y N, en el orden dado:\n"
-        "                               una lista (1,3,5), un rango (1-6) o ambos (1-3,5)\n"
-        "  -m, --max M                  máximo número de moléculas (por defecto, las del archivo)\n"
-        "  -i, --entrada, --input DATOS archivo de datos de entrada; - es la entrada estándar\n"
-        "                               (entonces hace falta --max)\n"
-        "  -o, --salida, --output BASE  nombre de los resultados, sin extensión; nunca se\n"
-        "                               sobrescribe un resultado existente\n"
-        "  -t, --hilos, --threads T     hilos de cálculo (por defecto, OMP_NUM_THREADS o todos\n"
-        "                               los núcleos disponibles)\n"
-        "  -q, --silencio, --quiet      sin tamaños, progreso ni línea final en la salida de\n"
-        "                               errores; los avisos y los errores se muestran siempre\n"
-        "  -h, --help, --ayuda          muestra esta ayuda\n"
-        "  -V, --version                muestra la versión\n"
-        "\n"
-        "Los valores pueden ir también pegados (--max=100, -n6). La salida estándar recibe un\n"
-        "resumen (moléculas, pares y los dos archivos); el progreso, los avisos y los errores\n"
-        "van a la salida de errores.\n"
-        "\n"
-        "Nombres de los resultados: la lista es BASE.txt; el informe detallado es BASE.txt con\n"
-        "su primer \".txt\" y todo lo que le sigue cambiado por \"_detalle.txt\". Si BASE ya\n"
-        "contiene \".txt\", el informe no queda junto a la lista (-o a.txt/res escribe\n"
-        "a.txt/res.txt y a_detalle.txt); la ejecución lo avisa.\n"
-        "\n"
-        "Estado de salida: 0 si todo fue bien, 1 si fallan los datos o los archivos, 2 si la\n"
-        "línea de órdenes no es válida.\n"
-        "\n"
-        "Ejemplo: " + p + " -n 6 -s 1-6 -i anillos6.txt -o resultado\n");
+    return local("Uso: " + p +
+                 "\n"
+                 "       " +
+                 p +
+                 " [-n N] -s POSICIONES [opciones] -i DATOS -o BASE\n"
+                 "       " +
+                 p +
+                 " --help | --version\n"
+                 "\n"
+                 "Compara la forma de fragmentos anulares de moléculas: para cada par de anillos del\n"
+                 "archivo de datos busca la superposición de menor distancia y escribe la lista de\n"
+                 "distancias BASE.txt y el informe detallado BASE_detalle.txt.\n"
+                 "\n"
+                 "Sin argumentos, pregunta los parámetros en un diálogo. Con opciones, no pregunta nada:\n"
+                 "  -n, --atomos, --size N       número de átomos de cada anillo (3 o más); sin -n, se\n"
+                 "                               toma del primer registro del archivo de datos\n"
+                 "  -s, --posiciones, --positions LISTA\n"
+                 "                               posiciones iniciales s, entre 1 y N, en el orden dado:\n"
+                 "                               una lista (1,3,5), un rango (1-6) o ambos (1-3,5)\n"
+                 "  -m, --max M                  máximo número de moléculas (por defecto, las del archivo)\n"
+                 "  -i, --entrada, --input DATOS archivo de datos de entrada; - es la entrada estándar\n"
+                 "                               (entonces hace falta --max)\n"
+                 "  -o, --salida, --output BASE  nombre de los resultados, sin extensión; nunca se\n"
+                 "                               sobrescribe un resultado existente\n"
+                 "  -t, --hilos, --threads T     hilos de cálculo (por defecto, OMP_NUM_THREADS o todos\n"
+                 "                               los núcleos disponibles)\n"
+                 "  -q, --silencio, --quiet      sin tamaños, progreso ni línea final en la salida de\n"
+                 "                               errores; los avisos y los errores se muestran siempre\n"
+                 "  --matriz-npy, --matrix-npy   escribe también BASE.npy: la lista como matriz\n"
+                 "                               condensada de NumPy (float32, en el mismo orden)\n"
+                 "  --detalle-npy, --detail-npy  escribe también BASE_detalle.npy: el informe como\n"
+                 "                               registros de NumPy de 12 bytes por par (distance,\n"
+                 "                               s, v, a, b, gamma)\n"
+                 "  -k, --vecinos, --neighbors K escribe BASE_vecinos.npy: los K anillos más\n"
+                 "                               cercanos de cada anillo (index, distance; a igual\n"
+                 "                               distancia, el de menor índice)\n"
+                 "  --sin-lista, --no-list       no escribe BASE.txt (con --matriz-npy)\n"
+                 "  --sin-detalle, --no-report   no escribe BASE_detalle.txt (con --detalle-npy)\n"
+                 "                               Con un archivo binario se escribe BASE.json, que\n"
+                 "                               los describe todos: nombres de los anillos, N,\n"
+                 "                               posiciones, SHA-256 de los datos, tipo y forma\n"
+                 "  -h, --help, --ayuda          muestra esta ayuda\n"
+                 "  -V, --version                muestra la versión\n"
+                 "\n"
+                 "Los valores pueden ir también pegados (--max=100, -n6). La salida estándar recibe un\n"
+                 "resumen (moléculas, pares y los dos archivos); el progreso, los avisos y los errores\n"
+                 "van a la salida de errores.\n"
+                 "\n"
+                 "Nombres de los resultados: la lista es BASE.txt; el informe detallado es BASE.txt con\n"
+                 "su primer \".txt\" y todo lo que le sigue cambiado por \"_detalle.txt\". Si BASE ya\n"
+                 "contiene \".txt\", el informe no queda junto a la lista (-o a.txt/res escribe\n"
+                 "a.txt/res.txt y a_detalle.txt); la ejecución lo avisa.\n"
+                 "\n"
+                 "Estado de salida: 0 si todo fue bien, 1 si fallan los datos o los archivos, 2 si la\n"
+                 "línea de órdenes no es válida.\n"
+                 "\n"
+                 "Ejemplo: " +
+                 p + " -n 6 -s 1-6 -i anillos6.txt -o resultado\n");
 }
 
 std::string texto_version() { return std::string(programa()) + " " + ANILLOS_VERSION + "\n"; }

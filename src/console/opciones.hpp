@@ -23,6 +23,12 @@ struct Opciones {
     std::string base;      // the result files' base name, without extension
     int hilos = 0;         // threads of the pair engine; 0 leaves OpenMP's choice
     bool silencio = false;  // no sizes, progress or closing line on standard error
+    // The binary results: BASE.npy, BASE_detalle.npy and the K nearest rings of every ring in
+    // BASE_vecinos.npy (0 for none), described by BASE.json; and the text files that the first
+    // two stand in for, left out.
+    bool matriz_npy = false, detalle_npy = false;
+    int vecinos = 0;
+    bool sin_lista = false, sin_detalle = false;
 };
 
 // Reads argv. A run needs -s, -i and -o; every number passes the dialogue's checks, and the

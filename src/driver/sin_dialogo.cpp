@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "input/registros.hpp"
 #include "output/escribir_archivo.hpp"
 #include "output/informe.hpp"
+#include "output/salidas.hpp"
+#include "output/sha256.hpp"
 #include "state/error_fatal.hpp"
 #include "state/estado.hpp"
 #include "state/mensajes.hpp"
@@ -85,21 +88,44 @@ void ejecutar_sin_dialogo(const Opciones& o, const Ejecucion& e) {
             decir_nota(local("N = ") + std::to_string(atomos) + local(" átomos por anillo, tomado del primer registro ") +
                        (o.datos == "-" ? local("de la entrada estándar") : local("del ") + fuente));
     }
+    // The detail file holds s in one byte.
+    if (o.detalle_npy && atomos > 255)
+        throw ErrorFatal(local("--detalle-npy guarda s en un byte y los anillos tienen ") + std::to_string(atomos) +
+                             local(" átomos (255 como máximo)"),
+                         2);
+    SalidasPedidas pedidas;
+    pedidas.lista = !o.sin_lista;
+    pedidas.detalle = !o.sin_detalle;
+    pedidas.matriz_npy = o.matriz_npy;
+    pedidas.detalle_npy = o.detalle_npy;
+    pedidas.vecinos = o.vecinos;
+    pedidas.datos = o.datos;
     const int capacidad = o.max > 0 ? o.max : capacidad_para(static_cast<std::size_t>(datos.st_size), atomos);
     preparar_estado(atomos, capacidad, posiciones.data(), static_cast<int>(posiciones.size()), hilos_pares());
+    // The description names the data by the digest of the bytes the reader took.
+    Sha256 resumen;
+    if (con_binarios(pedidas)) {
+        std::FILE* const con_resumen = leer_con_sha256(archivo.f, &resumen);
+        if (con_resumen == nullptr) throw std::bad_alloc();
+        archivo.f = con_resumen;
+    }
     std::FILE* const leido = archivo.f;
     archivo.f = nullptr;  // the reader closes it
     leer_datos(o.datos, leido);
+    if (con_binarios(pedidas)) pedidas.sha256 = terminar_sha256(&resumen);
 
     Informe informe;
     informe.mensajes = !o.silencio;
     informe.puntos = false;
     const Seguimiento seguimiento = seguimiento_de(&informe);
-    escribir_resultados(e.pares, o.base, &seguimiento);
+    escribir_resultados(e.pares, o.base, &seguimiento, &pedidas);
     informe.hilos = e.hilos();
     informe_final(&informe);
 
-    std::printf("%s: %d\npares: %lld\nlista: %s\ndetalle: %s\n", local("moléculas").c_str(), leidas,
-                static_cast<long long>(informe.estimacion.pares), informe.lista.c_str(), informe.detalle.c_str());
+    std::printf("%s: %d\npares: %lld\n", local("moléculas").c_str(), leidas,
+                static_cast<long long>(informe.estimacion.pares));
+    if (!informe.lista.empty()) std::printf("lista: %s\n", informe.lista.c_str());
+    if (!informe.detalle.empty()) std::printf("detalle: %s\n", informe.detalle.c_str());
+    for (const ArchivoPrevisto& a : informe.binarios) std::printf("binario: %s\n", a.nombre.c_str());
     std::fflush(stdout);
 }

@@ -50,6 +50,7 @@ std::string nombre_de(const Resultados& r, Salida tipo) {
 
 std::vector<std::string> nombres_de(const std::vector<ArchivoDeSalida>& salidas) {
     std::vector<std::string> nombres;
+    nombres.reserve(salidas.size());
     for (const ArchivoDeSalida& a : salidas) nombres.push_back(a.nombre);
     return nombres;
 }

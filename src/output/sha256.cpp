@@ -73,7 +73,8 @@ ssize_t leer(void* cookie, char* destino, std::size_t n) {
 
 int cerrar(void* cookie) {
     auto* l = static_cast<Lectura*>(cookie);
-    const int r = std::fclose(l->archivo);
+    // Standard input stays open, so that no file created later can take descriptor 0.
+    const int r = l->archivo == stdin ? 0 : std::fclose(l->archivo);
     delete l;
     return r;
 }

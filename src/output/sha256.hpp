@@ -24,6 +24,7 @@ void anadir_sha256(Sha256* s, const void* datos, std::size_t n);
 std::string terminar_sha256(Sha256* s);
 
 // A stream that reads `archivo` and feeds every byte it hands out to `s` (started here), so
-// that the digest is that of the bytes actually read; closing it closes `archivo`. Null, with
+// that the digest is that of the bytes actually read; closing it closes `archivo` (standard
+// input excepted). Null, with
 // `archivo` left open, when the stream cannot be made.
 std::FILE* leer_con_sha256(std::FILE* archivo, Sha256* s);

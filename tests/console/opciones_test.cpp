@@ -70,6 +70,28 @@ TEST(CommandLine, ValidLines) {
     EXPECT_FALSE(analizar({"-s", "1", "-i", "d", "-o", "r"}).opciones.silencio);
 }
 
+TEST(CommandLine, BinaryResults) {
+    const struct {
+        std::vector<std::string> args;
+        bool matriz, detalle, sin_lista, sin_detalle;
+        int K;
+    } casos[] = {
+        {{}, false, false, false, false, 0},
+        {{"--matriz-npy", "-k", "10", "--sin-lista"}, true, false, true, false, 10},
+        {{"--detail-npy", "--neighbors=3", "--no-report", "--matrix-npy"}, true, true, false, true, 3},
+    };
+    for (const auto& c : casos) {
+        std::vector<std::string> args = {"-s", "1", "-i", "d", "-o", "r"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Resultado r = analizar(args);
+        ASSERT_EQ(r.orden, Orden::calculo) << r.error;
+        const Opciones& o = r.opciones;
+        EXPECT_EQ(std::vector<bool>({o.matriz_npy, o.detalle_npy, o.sin_lista, o.sin_detalle}),
+                  std::vector<bool>({c.matriz, c.detalle, c.sin_lista, c.sin_detalle}));
+        EXPECT_EQ(o.vecinos, c.K);
+    }
+}
+
 TEST(CommandLine, HelpVersionAndDialogue) {
     EXPECT_EQ(analizar({}).orden, Orden::dialogo);
     for (const char* a : {"-h", "--help", "--ayuda"}) EXPECT_EQ(analizar({a}).orden, Orden::ayuda) << a;
@@ -119,6 +141,11 @@ TEST(CommandLine, RefusedLines) {
         {cambiar(5, ""), "-i: el nombre del archivo de datos está vacío"},
         {cambiar(7, ""), "-o: el nombre de los resultados está vacío"},
         {{"-n", "6", "-s", "1", "-i", "d", "-o", "r", "--max", "0"}, "--max '0': 0 no es válido aquí"},
+        // A text file is left out only when its binary companion stands in for it.
+        {{"-s", "1", "-i", "d", "-o", "r", "--vecinos", "0"}, "--vecinos '0': 0 no es válido aquí"},
+        {{"-s", "1", "-i", "d", "-o", "r", "--sin-lista", "--detalle-npy"}, "--sin-lista deja fuera la lista solo"},
+        {{"-s", "1", "-i", "d", "-o", "r", "--matrix-npy", "--no-report"}, "--sin-detalle deja fuera el informe solo"},
+        {{"-s", "1", "-i", "d", "-o", "r", "--matriz-npy=1"}, "la opción --matriz-npy no lleva valor"},
         // A range that ends at the largest int stops there; more positions than an int can count are refused.
         {{"-n", "2147483647", "-s", "1-2147483647,1-2", "-i", "d", "-o", "r"}, "son más posiciones de las que caben"},
     };

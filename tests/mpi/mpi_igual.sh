@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # anillos-mpi on R ranks with 1 to 3 threads each writes the same distance list, detail
 # report and standard output, byte for byte, as anillos on one thread; from the command-line
-# options it writes the same two files and the summary of anillos.
+# options it writes the same two files, the same binary results and nearest rings, and the
+# summary of anillos.
 #
 # Usage: mpi_igual.sh ANILLOS ANILLOS_MPI RANKS START_POSITIONS DATA_FILE
 #        mpi_igual.sh ANILLOS ANILLOS_MPI RANKS START_POSITIONS GENERATOR COUNT SEED
@@ -34,7 +35,7 @@ for hilos in 1 2 3; do
   done
 done
 # The same run from the options, on two threads per rank.
-opciones=(-n 6 -s "${inicios// /,}" --max 100000 -i "$datos")
+opciones=(-n 6 -s "${inicios// /,}" --max 100000 -i "$datos" --matriz-npy --detalle-npy --vecinos 7)
 OMP_NUM_THREADS=1 "$anillos" "${opciones[@]}" -o sola > sola.resumen 2> /dev/null
 estado=0
 OMP_NUM_THREADS=2 mpirun --bind-to none -np "$rangos" "$anillos_mpi" "${opciones[@]}" -o opciones > opciones.resumen \
@@ -43,6 +44,11 @@ OMP_NUM_THREADS=2 mpirun --bind-to none -np "$rangos" "$anillos_mpi" "${opciones
 for f in .txt _detalle.txt; do
   cmp "uno$f" "opciones$f" || fallos=1
 done
-sed 's/sola/opciones/' sola.resumen | cmp - opciones.resumen || fallos=1
+for f in .npy _detalle.npy _vecinos.npy; do
+  cmp "sola$f" "opciones$f" || fallos=1
+done
+for f in .resumen .json; do
+  sed 's/sola/opciones/g' "sola$f" | cmp - "opciones$f" || fallos=1
+done
 [ "$fallos" -eq 0 ] && echo "$rangos ranks x 1..3 threads: the same bytes as one thread ($(wc -l < uno.txt) pairs), from the options too"
 exit "$fallos"
