@@ -124,10 +124,14 @@ int ArchivosResultado::abrir(Archivo* a, const std::string& dueno) {
     a->actual = &a->creando;
     a->lugar = anotar_borrado(a->creando.c_str());
     static const mode_t permisos = permisos_de_resultado();
-    a->archivo = a->lugar < 0 || fchmod(fd, permisos) != 0 ? nullptr : fdopen(fd, "w");
+    a->descriptor = fd;
+    a->error = 0;
+    const cookie_io_functions_t funciones{nullptr, escribir_en, mover_en, cerrar_en};
+    a->archivo = a->lugar < 0 || fchmod(fd, permisos) != 0 ? nullptr : fopencookie(a, "w", funciones);
     if (a->archivo == nullptr) {
         const int e = a->lugar < 0 ? ENFILE : errno;
         close(fd);
+        a->descriptor = -1;
         return e;
     }
     a->buffer = std::make_unique<char[]>(tamano_buffer);
@@ -155,15 +159,56 @@ int ArchivosResultado::descartar(Archivo* a, std::string* queda) {
     return e;
 }
 
+// The stream's writes, to the end of the file, each failure noted with its reason.
+ssize_t ArchivosResultado::escribir_en(void* archivo, const char* datos, std::size_t n) {
+    Archivo* a = static_cast<Archivo*>(archivo);
+    std::size_t hecho = 0;
+    while (hecho < n) {
+        const ssize_t escrito = write(a->descriptor, datos + hecho, n - hecho);
+        if (escrito > 0) {
+            hecho += static_cast<std::size_t>(escrito);
+        } else if (escrito < 0 && errno == EINTR) {
+            continue;
+        } else {
+            if (a->error == 0) a->error = escrito < 0 ? errno : EIO;
+            break;
+        }
+    }
+    return static_cast<ssize_t>(hecho);
+}
+
+int ArchivosResultado::mover_en(void* archivo, off64_t* posicion, int desde) {
+    const off_t nueva = lseek(static_cast<Archivo*>(archivo)->descriptor, *posicion, desde);
+    if (nueva < 0) return -1;
+    *posicion = nueva;
+    return 0;
+}
+
+int ArchivosResultado::cerrar_en(void* archivo) {
+    Archivo* a = static_cast<Archivo*>(archivo);
+    const int resultado = close(a->descriptor);
+    if (resultado != 0 && a->error == 0) a->error = errno;
+    a->descriptor = -1;
+    return resultado;
+}
+
+int ArchivosResultado::error_de_escritura() const {
+    for (const std::unique_ptr<Archivo>& a : archivos_) {
+        if (a->error != 0) return a->error;
+        if (a->archivo != nullptr && std::ferror(a->archivo)) return EIO;
+    }
+    return 0;
+}
+
 int ArchivosResultado::cerrar() {
-    int error = 0;
+    bool fallo = false;
     for (const std::unique_ptr<Archivo>& a : archivos_) {
         if (a->archivo == nullptr) continue;
-        errno = 0;
-        if (std::fclose(a->archivo) != 0 && error == 0) error = errno != 0 ? errno : EIO;
+        if (std::fclose(a->archivo) != 0) fallo = true;
         a->archivo = nullptr;
     }
-    return error;
+    const int e = error_de_escritura();
+    return e != 0 ? e : fallo ? EIO : 0;
 }
 
 std::string ArchivosResultado::abandonar() {

@@ -1,6 +1,8 @@
 // The result files of a run, owned by one object that publishes them all only when the run completed.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -65,8 +67,12 @@ public:
     const std::string& nombre_lista() const { return nombre(0); }
     const std::string& nombre_detalle() const { return nombre(1); }
 
+    // The reason (an errno value) of the first write to these files that failed, 0 when
+    // none has. The files' streams keep it as it happens: it never has to be read from errno.
+    int error_de_escritura() const;
+
     // Closes every file, which writes out what is still buffered: a full disk may show only
-    // here. Returns 0, or the reason (errno) of the first failure.
+    // here. Returns 0, or the reason of the first failure of a write or a close.
     int cerrar();
 
     // The run will not complete: removes the unfinished files now and says, without framing,
@@ -85,7 +91,9 @@ private:
         std::string creando;  // the name it is created under, until its folder proved able to publish
         std::string temporal;
         const std::string* actual = nullptr;  // the name it stands under now, or null
-        std::FILE* archivo = nullptr;
+        std::FILE* archivo = nullptr;         // a stream over `descriptor` that notes its failures
+        int descriptor = -1;
+        int error = 0;  // the first failure of a write or of the close
         std::unique_ptr<char[]> buffer;
         int lugar = -1;  // its place among the files that an early end removes
     };
@@ -95,5 +103,8 @@ private:
     bool creados_ = false;
 
     int abrir(Archivo* a, const std::string& dueno);
+    static ssize_t escribir_en(void* archivo, const char* datos, std::size_t n);
+    static int mover_en(void* archivo, off64_t* posicion, int desde);
+    static int cerrar_en(void* archivo);
     int descartar(Archivo* a, std::string* queda);
 };

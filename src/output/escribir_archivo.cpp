@@ -110,17 +110,15 @@ std::vector<ArchivoPrevisto> binarios_previstos(const Resultados& r, std::size_t
     return a;
 }
 
-// Keeps the first failure's reason; a stream error without errno counts as an I/O error.
+// Keeps the first failure's reason.
 void anotar_error(Resultados* r, int numero_error) {
     if (r->error_escritura == 0) r->error_escritura = numero_error != 0 ? numero_error : EIO;
 }
 
 bool hubo_error(Resultados* r) {
-    bool error = false;
-    for (std::size_t k = 0; k < r->archivos.cuantos(); ++k) error = error || std::ferror(r->archivos.archivo(k)) != 0;
-    if (!error) return false;
-    anotar_error(r, errno);
-    return true;
+    const int e = r->archivos.error_de_escritura();
+    if (e != 0) anotar_error(r, e);
+    return e != 0;
 }
 
 // Every pair passes here once, in pair order, whichever engine computed it and wherever its
@@ -180,7 +178,6 @@ void escribir_pares(CalculoPares calcular, Resultados* rr) {
     if (seg != nullptr && seg->empezar != nullptr)
         seg->empezar(seg->contexto, r.L, nombre_de(r, Salida::lista), nombre_de(r, Salida::detalle),
                      binarios_previstos(r, descripcion.size()));
-    errno = 0;
     if (r.con_binaria) empezar_binaria(&r.binaria);
     const bool completo = calcular(r.L, entregar_bloque, &r);
     if (seg != nullptr && seg->terminar != nullptr) seg->terminar(seg->contexto);

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # A job that loses a rank midway (SIGKILL), that the batch system stops (SIGTERM to mpirun),
+# whose launcher is killed outright (SIGKILL to mpirun),
 # or whose data file is bad ends with a status other than 0, every rank with it, and leaves
-# no file under the result names.
+# no file under the result names; unfinished files that a SIGKILL left are removed by the
+# next run in the folder.
 #
-# Usage: mpi_fallo.sh ANILLOS_MPI GENERATOR rango|mpirun|datos
+# Usage: mpi_fallo.sh ANILLOS_MPI GENERATOR rango|mpirun|mpirun_sigkill|datos
 set -euo pipefail
 anillos_mpi=$1 generador=$2 modo=$3
 export OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 OMPI_MCA_rmaps_base_oversubscribe=1
@@ -46,14 +48,21 @@ vigente || abortar "the job ended before the fault"
 # The list is written under its unfinished name until the job completes.
 ls -a | grep -q '^\.res\.txt\.incompleto\.' || abortar "no unfinished list while the job runs"
 
-if [ "$modo" = rango ]; then
-  # The rank 1 process, found among mpirun's children by its rank.
-  victima=""
+# A rank's process, found among mpirun's children by its rank.
+rango_pid() {
   for p in $(pgrep -P "$mpirun_pid"); do
-    if tr '\0' '\n' < "/proc/$p/environ" 2>/dev/null | grep -qx 'OMPI_COMM_WORLD_RANK=1'; then victima=$p; fi
+    if tr '\0' '\n' < "/proc/$p/environ" 2>/dev/null | grep -qx "OMPI_COMM_WORLD_RANK=$1"; then echo "$p"; fi
   done
+}
+rango0=$(rango_pid 0)
+[ -n "$rango0" ] || abortar "rank 0 not found"
+if [ "$modo" = rango ]; then
+  victima=$(rango_pid 1)
   [ -n "$victima" ] || abortar "rank 1 not found"
   kill -KILL "$victima"
+elif [ "$modo" = mpirun_sigkill ]; then
+  # The launcher itself killed outright: the ranks lose it and end past every handler.
+  kill -KILL "$mpirun_pid"
 else
   kill -TERM "$mpirun_pid"
 fi
@@ -65,12 +74,35 @@ estado=0
 wait "$mpirun_pid" || estado=$?
 kill -TERM "$guardia" 2>/dev/null || true
 wait "$guardia" 2>/dev/null || true
+# Rank 0 must have ended before the next run looks at its files (a live owner's stay).
+for _ in $(seq 600); do [ -e "/proc/$rango0" ] || break; sleep 0.1; done
+if [ -e "/proc/$rango0" ]; then
+  pkill -KILL -P "$mpirun_pid" 2>/dev/null || true
+  kill -KILL "$rango0" 2>/dev/null || true
+  abortar "rank 0 did not end within a minute of the fault"
+fi
 fallos=0
 [ "$estado" -ne 0 ] || { echo "the job ended with status 0" >&2; fallos=1; }
 [ ! -e colgado ] || { echo "the job did not end within a minute of the fault" >&2; fallos=1; }
 for f in res.txt res_detalle.txt; do
   [ ! -e "$f" ] || { echo "$f was left behind" >&2; fallos=1; }
 done
-dejados=$(ls -a | grep -c '^\.res' || true)
-[ "$fallos" -eq 0 ] && echo "$modo: status $estado, no result file left ($dejados unfinished files left)"
+# Rank 0 may have been ended by SIGKILL, past every handler: what it leaves behind, the
+# next run in this folder finds to belong to an ended process and removes, and says so.
+dejados=$(ls -a | grep '^\.res.*\.incompleto\.' || true)
+"$generador" 3 > tres.txt
+siguiente=0
+printf '6\n3\n1\n1\ntres.txt\notra\n\n' |
+  OMP_NUM_THREADS=1 timeout 60 mpirun --bind-to none -np 1 "$anillos_mpi" > consola2 2> errores2 || siguiente=$?
+[ "$siguiente" -eq 0 ] && [ -s otra.txt ] || { echo "the next run failed ($siguiente)" >&2; cat errores2 >&2; fallos=1; }
+if ls -a | grep -q '\.incompleto\.'; then
+  echo "unfinished files left after the next run:" >&2
+  ls -a | grep '\.incompleto\.' >&2
+  fallos=1
+fi
+for f in $dejados; do
+  grep -qF "$f" errores2 || { echo "the next run did not report removing $f" >&2; cat errores2 >&2; fallos=1; }
+done
+[ "$fallos" -eq 0 ] &&
+  echo "$modo: status $estado, no result file left ($(echo -n "$dejados" | grep -c . || true) unfinished files left, removed by the next run)"
 exit "$fallos"

@@ -7,6 +7,7 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -262,6 +263,30 @@ TEST(ArchivosResultadoDeathTest, ASignalWhilePublishingNeverLeavesHalfTheSet) {
             EXPECT_TRUE(carpeta.existe("res_detalle.txt")) << que;
             EXPECT_TRUE(sin_terminar(carpeta).empty()) << que;
         }
+}
+
+// A write that fails keeps its own reason, whatever happens to errno after it, and a later
+// close reports that first reason. Here a file size limit, with its signal ignored, makes
+// the write fail with EFBIG.
+void escribir_mas_alla_del_limite(const std::string& base) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limite{1 << 16, 1 << 16};
+    if (setrlimit(RLIMIT_FSIZE, &limite) != 0) _exit(10);
+    ArchivosResultado archivos;
+    if (!archivos.crear(base)) _exit(11);
+    if (archivos.error_de_escritura() != 0) _exit(12);
+    const std::string bloque(1 << 16, 'x');
+    for (int k = 0; k < 3; ++k) std::fwrite(bloque.data(), 1, bloque.size(), archivos.lista());
+    errno = ENOENT;  // anything later may leave errno at another value
+    if (archivos.error_de_escritura() != EFBIG) _exit(13);
+    if (archivos.cerrar() != EFBIG) _exit(14);
+    _exit(0);
+}
+
+TEST(ArchivosResultadoDeathTest, AFailedWriteKeepsItsOwnReason) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    CarpetaTemporal carpeta;
+    EXPECT_EXIT(escribir_mas_alla_del_limite((carpeta / "res").string()), testing::ExitedWithCode(0), "");
 }
 
 // A folder made read-only while the pairs are computed: the unfinished files can be neither
