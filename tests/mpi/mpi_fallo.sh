@@ -66,14 +66,23 @@ elif [ "$modo" = mpirun_sigkill ]; then
 else
   kill -TERM "$mpirun_pid"
 fi
-# The whole job must end soon after the fault, not run on to its end.
-( sleep 60 & s=$!; trap 'kill $s; exit' TERM; wait $s; touch colgado; kill -KILL "$mpirun_pid" 2>/dev/null ) &
-guardia=$!
-
+# The whole job must end soon after the fault, not run on to its end. (A plain sleep as the
+# clock, ended by SIGKILL: a subshell that a signal reaches while it starts may run this
+# script's EXIT trap and remove the folder.)
+sleep 60 < /dev/null > /dev/null 2>&1 &
+reloj=$!
 estado=0
-wait "$mpirun_pid" || estado=$?
-kill -TERM "$guardia" 2>/dev/null || true
-wait "$guardia" 2>/dev/null || true
+terminado=""
+wait -n -p terminado "$mpirun_pid" "$reloj" || estado=$?
+if [ "$terminado" = "$reloj" ]; then
+  touch colgado
+  kill -KILL "$mpirun_pid" 2>/dev/null || true
+  estado=0
+  wait "$mpirun_pid" || estado=$?
+else
+  kill -KILL "$reloj" 2>/dev/null || true
+  wait "$reloj" 2>/dev/null || true
+fi
 # Rank 0 must have ended before the next run looks at its files (a live owner's stay).
 for _ in $(seq 600); do [ -e "/proc/$rango0" ] || break; sleep 0.1; done
 if [ -e "/proc/$rango0" ]; then
