@@ -342,7 +342,8 @@ void plantear(Estado* s, float tol_f, F* para, F* dudoso) {
 
 }  // namespace
 
-void pasos_brent_avx2(ColumnasBrent s, const float* valores, int n, unsigned char* paso) {
+int pasos_brent_avx2(ColumnasBrent s, const float* valores, int n, unsigned char* paso) {
+    int dudosos = 0;
     for (int c0 = 0; c0 < n; c0 += 8) {
         float* const f = s.filas + c0;
         std::int32_t* const iteracion = s.iteracion + c0;
@@ -377,9 +378,11 @@ void pasos_brent_avx2(ColumnasBrent s, const float* valores, int n, unsigned cha
                 paso[c0 + l] = paso_limite;
             } else if ((m_dudoso >> l) & 1) {
                 paso[c0 + l] = paso_dudoso;
+                ++dudosos;
             } else {
                 paso[c0 + l] = ((m_para >> l) & 1) ? paso_termina : paso_sigue;
             }
         }
     }
+    return dudosos;
 }

@@ -38,7 +38,7 @@ void guardar_columna_brent(ColumnasBrent s, std::size_t p, const BusquedaBrent& 
     s.iteracion[p] = b.iteracion;
 }
 
-void pasos_brent_escalar(ColumnasBrent s, const float* valores, int n, unsigned char* paso) {
+int pasos_brent_escalar(ColumnasBrent s, const float* valores, int n, unsigned char* paso) {
     for (int c = 0; c < n; ++c) {
         const std::size_t p = static_cast<std::size_t>(c);
         BusquedaBrent b = columna_brent(s, p);
@@ -49,4 +49,5 @@ void pasos_brent_escalar(ColumnasBrent s, const float* valores, int n, unsigned 
             paso[p] = antes == iteraciones_brent ? paso_limite : paso_termina;
         guardar_columna_brent(s, p, b);
     }
+    return 0;
 }

@@ -41,13 +41,13 @@ enum PasoBrent : unsigned char {
                    // vouch for the next trial point: plantear_brent must be run on the column
 };
 
-// Steps columns 0 .. n-1 with the objective values `valores`, and reports in paso[p]. The
-// lanes also step the columns up to the next multiple of 8 (padding, never reported).
-// Only on a processor with AVX2 and FMA.
-void pasos_brent_avx2(ColumnasBrent s, const float* valores, int n, unsigned char* paso);
+// Steps columns 0 .. n-1 with the objective values `valores`, reports in paso[p], and
+// returns how many columns it left paso_dudoso. The lanes also step the columns up to the
+// next multiple of 8 (padding, never reported). Only on a processor with AVX2 and FMA.
+int pasos_brent_avx2(ColumnasBrent s, const float* valores, int n, unsigned char* paso);
 
 // The same, one column after another through continuar_brent (never paso_dudoso, no padding).
-void pasos_brent_escalar(ColumnasBrent s, const float* valores, int n, unsigned char* paso);
+int pasos_brent_escalar(ColumnasBrent s, const float* valores, int n, unsigned char* paso);
 
 // A column to a search and back.
 BusquedaBrent columna_brent(ColumnasBrent s, std::size_t p);

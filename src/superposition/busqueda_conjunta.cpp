@@ -53,7 +53,7 @@ bool apto_para_carriles(const float* P) {
 // step, and the width of the kernel.
 struct Motor {
     ObjetivoCarriles kernel = nullptr;
-    void (*pasos)(ColumnasBrent, const float*, int, unsigned char*) = pasos_brent_escalar;
+    int (*pasos)(ColumnasBrent, const float*, int, unsigned char*) = pasos_brent_escalar;
     int ancho = 1;
 };
 
@@ -136,9 +136,9 @@ void paso_conjunto(Conjunto& cj, const ColumnasBrent& brent, const Motor& m, int
         cj.valores[pp] = desviacion_girada(p_If1, cj.candidato.data(), abscisas[pp]);
         ++cj.cuenta.recalculadas;
     }
-    m.pasos(brent, cj.valores.data(), activas, cj.pasos.data());
+    const int dudosos = m.pasos(brent, cj.valores.data(), activas, cj.pasos.data());
     if (m.pasos == pasos_brent_avx2) cj.cuenta.pasos += activas;
-    for (int p = 0; p < activas; ++p) {
+    for (int p = 0; p < activas && dudosos > 0; ++p) {
         const std::size_t pp = static_cast<std::size_t>(p);
         if (cj.pasos[pp] != paso_dudoso) continue;
         BusquedaBrent b = columna_brent(brent, pp);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -75,7 +76,8 @@ Recorrido recorrer(const std::vector<Objetivo>& objetivos) {
 
         int avisos_carriles = 0, avisos_escalar = 0;
         avisos_diferidos = &avisos_carriles;
-        pasos_brent_avx2(columnas, valores.data(), n, resultado.data());
+        const int dudosos = pasos_brent_avx2(columnas, valores.data(), n, resultado.data());
+        EXPECT_EQ(dudosos, std::count(resultado.begin(), resultado.begin() + n, paso_dudoso));
         avisos_diferidos = &avisos_escalar;
         std::vector<int> siguen;
         for (int p = 0; p < n; ++p) {
