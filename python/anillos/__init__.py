@@ -116,13 +116,37 @@ def _starts(starts, n):
     return s
 
 
+# OpenMP's threads do not survive fork(): a child forked after they have run would wait for
+# them forever. There every call runs on the calling thread alone, and says so once.
+_threads_started = False        # this process has run OpenMP's threads
+_forked_after_threads = False   # it is a child forked after its parent (or itself) ran them
+_fork_warned = False
+
+
+def _after_fork_in_child():
+    global _forked_after_threads
+    _forked_after_threads = _forked_after_threads or _threads_started
+
+
+os.register_at_fork(after_in_child=_after_fork_in_child)
+
+
 def _threads(threads):
-    if threads is None:
-        return None
-    t = operator.index(threads)
-    if t < 1:
-        raise ValueError(_local(f"threads debe ser 1 o más, no {t}"))
-    return t
+    global _threads_started, _fork_warned
+    if threads is not None:
+        threads = operator.index(threads)
+        if threads < 1:
+            raise ValueError(_local(f"threads debe ser 1 o más, no {threads}"))
+    if _forked_after_threads:
+        if threads != 1 and not _fork_warned:
+            _fork_warned = True
+            warnings.warn(_local("proceso creado con fork después de usar hilos: OpenMP no puede volver a crearlos "
+                                 "aquí y el cálculo usa un solo hilo (multiprocessing con 'spawn' o 'forkserver' "
+                                 "los conserva)"), RuntimeWarning, stacklevel=3)
+        return 1
+    if threads != 1:
+        _threads_started = True
+    return threads
 
 
 def _k(k):
@@ -263,7 +287,9 @@ def pdist(rings, starts=(1,), threads=None, *, out=None, detail=False):
     starts : sequence of int
         The candidate start positions s, from 1 to N (see :func:`distance`).
     threads : int, optional
-        Threads to run on (by default OMP_NUM_THREADS, or every core).
+        Threads to run on (by default OMP_NUM_THREADS, or every core). In a process forked
+        after threads have run (multiprocessing's default "fork"), OpenMP cannot start them
+        again: the call runs on one thread and warns once.
     out : (L*(L-1)/2,) array, optional
         Where to write the result (float32, or DETAIL_DTYPE with ``detail=True``): a
         ``numpy.lib.format.open_memmap`` file for a matrix larger than memory, say.

@@ -44,3 +44,26 @@ def test_ctrl_c_stops_the_computation(funcion):
     assert hijo.returncode == 0, error
     assert salida.splitlines() == ["interrumpido", "despues 0.01780"]
     assert espera < 5, f"la interrupcion tardo {espera:.1f} s"
+
+
+def test_a_forked_child_computes_on_one_thread():
+    # OpenMP's threads are gone in a child forked after they ran: the child must not wait for them.
+    hijo = r"""
+import os, warnings
+import anillos
+datos = anillos.read(__import__("sys").argv[1], 6)
+r = anillos.normalize(datos.cells, datos.frac)
+a = anillos.pdist(r, range(1, 7), threads=4)
+pid = os.fork()
+if pid == 0:
+    with warnings.catch_warnings(record=True) as w:
+        warnings.simplefilter("always")
+        b = anillos.pdist(r, range(1, 7))
+        c = anillos.neighbors(r, 3, threads=3)
+    os._exit(0 if (a.view("u4") == b.view("u4")).all() and len(w) == 1 and "fork" in str(w[0].message) else 3)
+_, estado = os.waitpid(pid, 0)
+print(os.waitstatus_to_exitcode(estado))
+"""
+    from conftest import EJEMPLO
+    r = subprocess.run([sys.executable, "-c", hijo, str(EJEMPLO)], capture_output=True, text=True, timeout=60)
+    assert r.stdout.strip() == "0", r.stderr
