@@ -266,8 +266,11 @@ def distance(a, b, starts=(1,)):
     """
     a = _float32(a, "a", (None, 3))
     b = _float32(b, "b", (a.shape[0], 3))
-    _rings(a[None], "a")
-    _rings(b[None], "b")
+    if a.shape[0] < _MIN_ATOMS:
+        raise ValueError(_local(f"a: un anillo tiene {_MIN_ATOMS} átomos o más, no {a.shape[0]}"))
+    for x, name in ((a, "a"), (b, "b")):
+        if not np.isfinite(x).all():
+            raise ValueError(_local(f"{name} contiene valores no finitos (NaN o infinito)"))
     d, s, v, ma, mb, gamma, messages = _nucleo.distance(a, b, _starts(starts, a.shape[0]))
     _warn(messages)
     return Superposition(np.float32(d), s, v, ma, mb, np.float32(gamma))
