@@ -4,6 +4,7 @@ import itertools
 
 import numpy as np
 import pytest
+from scipy.spatial.distance import squareform
 
 from conftest import cargar
 
@@ -30,10 +31,12 @@ def conjunto(tamanos, semilla=3):
 
 
 def figura_de(D, nombres, formas=None, corte=0.05):
-    Z, grupos, hojas = plot.agrupar(D, "average", corte)
+    d = squareform(D, checks=False)
+    Z, grupos, hojas, medoides, _ = plot.agrupar(d, len(D), "average", corte)
     plegados = None if formas is None else [(6, 0.5, {}, f) for f in formas]
-    resumen = plot.resumir(D, grupos, nombres, plegados)
-    return plot.figura(D, Z, hojas, nombres, grupos, resumen, "average", corte, False), grupos
+    resumen = plot.resumir(grupos, medoides, plegados)
+    return plot.figura(d, len(D), Z, hojas, nombres, grupos, resumen, "average", corte,
+                       False), grupos
 
 
 def textos(figura):
@@ -110,7 +113,7 @@ def test_los_colores_de_los_grupos_tienen_clave():
     # the strip beside the matrix: every ring's cell has its cluster's key colour
     tira = next(a for a in figura.axes if not a.axison and a.images)
     celdas = tira.images[0].get_array()
-    hojas = plot.agrupar(D, "average", 0.05)[2]
+    hojas = plot.agrupar(squareform(D, checks=False), len(D), "average", 0.05)[2]
     for fila, hoja in enumerate(hojas):
         assert to_hex(celdas[fila, 0]) == claves[grupos[hoja]]
     # the dendrogram's links within one cluster are drawn in its colour
