@@ -11,6 +11,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+
+#include "state/mensajes.hpp"
 
 namespace {
 
@@ -47,6 +50,12 @@ const Vigilada vigiladas[] = {
 
 struct sigaction anteriores[NSIG];
 sigset_t vigiladas_ahora;  // the signals given to al_recibir, for the steps to hold back
+
+// The texts of the messages, in the locale's character set, made before any handler is
+// installed (the handler can only write them).
+struct Textos {
+    std::string interrumpida, no_borrados, demas, borrados, salida_no_borrados, salida_borrados;
+} textos;
 
 void escribir(const char* texto) {
     ssize_t escrito = write(STDERR_FILENO, texto, std::strlen(texto));
@@ -92,7 +101,7 @@ Borrado borrar_pendientes(const char* antes) {
 
 // The message, put together without the formatted output of the library.
 void avisar(int senal) {
-    escribir("\nEjecucion interrumpida por la senal ");
+    escribir(textos.interrumpida.c_str());
     char cifras[12];
     char texto[12];
     int c = 0;
@@ -107,11 +116,11 @@ void avisar(int senal) {
             escribir(v.nombre);
             escribir(")");
         }
-    const Borrado b = borrar_pendientes(": no se han podido borrar los resultados sin terminar '");
+    const Borrado b = borrar_pendientes(textos.no_borrados.c_str());
     if (b.quedan)
-        escribir(b.alguno ? "'; los demas se han borrado.\n" : "'.\n");
+        escribir(b.alguno ? textos.demas.c_str() : "'\n");
     else
-        escribir(b.alguno ? ": se han borrado los resultados sin terminar.\n" : ".\n");
+        escribir(b.alguno ? textos.borrados.c_str() : "\n");
 }
 
 extern "C" void al_recibir(int senal, siginfo_t* info, void*) {
@@ -137,15 +146,11 @@ extern "C" void al_recibir(int senal, siginfo_t* info, void*) {
 
 extern "C" void al_salir() {
     if (!tomar_notas()) return;
-    const Borrado b = borrar_pendientes(
-        "\nError: la ejecucion termino antes de completar los resultados; no se han podido borrar los archivos sin "
-        "terminar '");
+    const Borrado b = borrar_pendientes(textos.salida_no_borrados.c_str());
     if (b.quedan)
-        escribir("'.\n");
+        escribir("'\n");
     else if (b.alguno)
-        escribir(
-            "\nError: la ejecucion termino antes de completar los resultados; se han borrado los archivos sin "
-            "terminar.\n");
+        escribir(textos.salida_borrados.c_str());
     fase.store(libre);
 }
 
@@ -167,6 +172,14 @@ void vigilar_senales() {
     static bool vigilando = false;
     if (vigilando) return;
     vigilando = true;
+    const std::string error = std::string("\n") + programa() + ": error: ";
+    textos.interrumpida = error + local("ejecución interrumpida por la señal ");
+    textos.no_borrados = local(": no se han podido borrar los resultados sin terminar '");
+    textos.demas = local("'; los demás se han borrado\n");
+    textos.borrados = local(": se han borrado los resultados sin terminar\n");
+    const std::string antes = error + local("la ejecución terminó antes de completar los resultados; ");
+    textos.salida_no_borrados = antes + local("no se han podido borrar los archivos sin terminar '");
+    textos.salida_borrados = antes + local("se han borrado los archivos sin terminar\n");
     sigemptyset(&vigiladas_ahora);
     std::atexit(al_salir);
     for (const Vigilada& v : vigiladas) vigilar(v.senal);

@@ -257,7 +257,7 @@ TEST(ArchivosResultadoDeathTest, ASignalWhilePublishingNeverLeavesHalfTheSet) {
             const std::string que =
                 std::string(otro ? "another thread" : "the process") + ", rename " + std::to_string(llamada);
             EXPECT_EXIT(publicar_con_senal((carpeta / "res").string(), llamada, otro), testing::KilledBySignal(SIGTERM),
-                        "interrumpida por la senal 15 \\(SIGTERM\\)\\.")
+                        "error: ejecuci[^ ]*n interrumpida por la se[^ ]*al 15 \\(SIGTERM\\)\n")
                 << que;
             EXPECT_TRUE(carpeta.existe("res.txt")) << que;
             EXPECT_TRUE(carpeta.existe("res_detalle.txt")) << que;
@@ -320,7 +320,7 @@ TEST(ArchivosResultadoDeathTest, AFolderMadeReadOnlyMidwaySaysWhereTheUnfinished
         const std::string detalle = "'" + carpeta.ruta().string() + "/\\.res_detalle\\.txt\\.incompleto\\.[^']*'";
         if (por_senal)
             EXPECT_EXIT(en_carpeta_de_solo_lectura(carpeta.ruta().string(), true), testing::KilledBySignal(SIGTERM),
-                        "no se han podido borrar los resultados sin terminar " + lista + ", " + detalle + "\\.");
+                        "no se han podido borrar los resultados sin terminar " + lista + ", " + detalle + "\n");
         else
             EXPECT_EXIT(en_carpeta_de_solo_lectura(carpeta.ruta().string(), false), testing::ExitedWithCode(1),
                         "no se pudieron guardar los resultados como '[^']*res_detalle.txt': no hay permiso para "

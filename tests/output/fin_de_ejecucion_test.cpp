@@ -69,7 +69,7 @@ OpcionesEjecucion senal_a_mitad(int senal) {
 
 TEST(EndOfRun, NothingEarlierIsReplacedAndNothingPartialIsLeft) {
     const auto nada = [](const CarpetaTemporal&) {};
-    const std::string interrumpida = "Ejecucion interrumpida por la senal";
+    const std::string interrumpida = "anillos: error: ejecucion interrumpida por la senal";
     const std::string borrados = "se han borrado los resultados sin terminar";
     std::vector<Caso> casos = {
         // A base whose list or detail report exists in any form is taken, and asked again.
