@@ -82,9 +82,9 @@ const char* const arista_no_positiva[3] = {"la arista a no es positiva", "la ari
 const char* const arista_infinita[3] = {"la arista a no es finita", "la arista b no es finita",
                                         "la arista c no es finita"};
 const char* const angulo_fuera[3] = {
-    "el angulo alpha no esta estrictamente entre 0 y 180 grados",
-    "el angulo beta no esta estrictamente entre 0 y 180 grados",
-    "el angulo gamma no esta estrictamente entre 0 y 180 grados",
+    "el ángulo alpha no está estrictamente entre 0 y 180 grados",
+    "el ángulo beta no está estrictamente entre 0 y 180 grados",
+    "el ángulo gamma no está estrictamente entre 0 y 180 grados",
 };
 
 }  // namespace
@@ -117,7 +117,7 @@ const char* defecto_celda(const float* cell) {
     const float ca = coseno(cell[3]), cb = coseno(cell[4]), cg = coseno(cell[5]);
     const double radicando = radicando_volumen(ca, cb, cg);
     if (!(radicando > 0.0))
-        return "los angulos no pueden formar una celda (el radicando del factor de volumen no es positivo)";
+        return "los ángulos no pueden formar una celda (el radicando del factor de volumen no es positivo)";
     // Near a flat cell the sign and size of the radicand are lost in the rounding of the
     // cosines: angles of exactly 120, 120 and 120 degrees leave it at 4e-7, a gamma of 1e-19
     // degrees (its cosine rounds to 1) at about 1e-16, and such a cell would be converted into
@@ -129,8 +129,8 @@ const char* defecto_celda(const float* cell) {
     // degrees and 5000 times for the rhombohedral primitive cell of a long polytype (alpha =
     // beta = gamma = 2 degrees).
     if (!(static_cast<E>(radicando) > 1024 * error_radicando(cell, ca, cb, cg)))
-        return "los angulos casi no encierran volumen, demasiado poco para calcularlo en precision simple (un angulo "
-               "casi de 0 o de 180 grados, o angulos que casi no cierran una celda)";
+        return "los ángulos casi no encierran volumen, demasiado poco para calcularlo en precisión simple (un ángulo "
+               "casi de 0 o de 180 grados, o ángulos que casi no cierran una celda)";
     return nullptr;
 }
 

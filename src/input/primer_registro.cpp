@@ -41,7 +41,8 @@ int cerrar(void* cookie) {
 
 bool cifra(char c) { return c >= '0' && c <= '9'; }
 
-// Numbers as "%f" reads them, [+-]? digits [. digits] [e [+-] digits], counted along `texto`.
+}  // namespace
+
 int contar_numeros(const std::string& texto) {
     int numeros = 0;
     std::size_t p = 0;
@@ -71,8 +72,6 @@ int contar_numeros(const std::string& texto) {
     }
     return numeros;
 }
-
-}  // namespace
 
 int atomos_del_primer_registro(std::FILE* archivo, std::FILE** lectura, std::string* motivo) {
     Relectura* r = new Relectura{std::string(), 0, archivo};

@@ -11,3 +11,7 @@
 // byte: the consumed line followed by the rest of `archivo`. Closing `*lectura` closes
 // `archivo` too, unless `archivo` is standard input; `archivo` itself is not closed before.
 int atomos_del_primer_registro(std::FILE* archivo, std::FILE** lectura, std::string* motivo);
+
+// The numbers of `texto` as "%f" reads them, [+-] digits [. digits] [e [+-] digits], counted
+// from left to right; whatever stands between them does not count.
+int contar_numeros(const std::string& texto);

@@ -14,6 +14,8 @@
 #include "geometry/escalar_molecula.hpp"
 #include "geometry/fractian2cartesian.hpp"
 #include "input/fuente.hpp"
+#include "input/primer_registro.hpp"
+#include "state/mensajes.hpp"
 #include "state/estado.hpp"
 
 namespace {
@@ -50,11 +52,11 @@ double enlace_medio(const float* anillo) {
 // each atom. Built only when something is wrong.
 std::string campo(int n) {
     if (n < 6) return std::string("el parametro de celda ") + parametros_celda[n];
-    return "la coordenada " + std::string(ejes[(n - 6) % 3]) + " del atomo " + std::to_string((n - 6) / 3 + 1);
+    return "la coordenada " + std::string(ejes[(n - 6) % 3]) + " del átomo " + std::to_string((n - 6) / 3 + 1);
 }
 
 std::string mostrar(char c) {
-    if (c == '\n') return "un salto de linea";
+    if (c == '\n') return "un salto de línea";
     if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) >= 127) {
         char b[32];
         std::snprintf(b, sizeof b, "el byte 0x%02X", static_cast<unsigned char>(c));
@@ -140,6 +142,21 @@ private:
     }
     bool fallar(const std::string& motivo, long linea);
     bool fallar(const std::string& motivo) { return fallar(motivo, fuente_.linea()); }
+    // A failure of the record's form, said as a wrong N when the numbers show one: `falta`
+    // when a number was due and none stood there.
+    bool fallar_forma(const std::string& motivo, bool falta);
+    void explicar_desajuste(bool falta);
+    bool demasiado_pocas(bool falta);
+
+    // What tells a wrong N from a broken record: the line on which the last number ended, the
+    // coordinates of this record so far, where the record before ended and what this one
+    // holds on that line.
+    long linea_numero_ = 0;
+    int coordenadas_ = -1;  // -1 while the name and the cell are read
+    long linea_fin_anterior_ = 0;
+    long linea_inicio_ = 0;
+    int numeros_en_inicio_ = 0;
+    std::string nombre_en_curso_, nombre_anterior_;
     bool leer_nombre(int k);
     bool nombre_sin_cerrar(bool solo_blancos, long linea);
     bool en_blanco();
@@ -150,7 +167,58 @@ private:
 
 bool Lector::en_blanco() {
     registro_ = 0;
-    return fallar("el archivo solo contiene espacios en blanco: no hay moleculas que comparar", 1);
+    return fallar("el archivo solo contiene espacios en blanco: no hay anillos que comparar", 1);
+}
+
+bool Lector::fallar_forma(const std::string& motivo, bool falta) {
+    fallar(motivo);
+    explicar_desajuste(falta);
+    return false;
+}
+
+void Lector::explicar_desajuste(bool falta) {
+    const std::string esperan = "; con N = " + std::to_string(N) + " se esperan " + std::to_string(3 * N);
+    // Too many: this "record" began on the line where the last one's coordinates ended, with
+    // nothing but numbers and separators before its ';'.
+    if (registro_ < 2 || linea_inicio_ != linea_fin_anterior_) {
+        demasiado_pocas(falta);
+        return;
+    }
+    for (const char c : nombre_en_curso_)
+        if (es_letra(c) && c != 'e' && c != 'E') {
+            demasiado_pocas(falta);
+            return;
+        }
+    int mas = numeros_en_inicio_ + contar_numeros(nombre_en_curso_);
+    if (fuente_.linea() == linea_inicio_) {
+        std::string resto;
+        while (!al_final() && actual() != '\n' && resto.size() < (1u << 20)) {
+            resto.push_back(actual());
+            fuente_.avanzar();
+        }
+        mas += contar_numeros(resto);
+    }
+    if (mas == 0) {
+        demasiado_pocas(falta);
+        return;
+    }
+    error_->registro = registro_ - 1;
+    error_->nombre = nombre_anterior_;
+    error_->linea = linea_fin_anterior_;
+    error_->motivo = "el registro " + std::to_string(registro_ - 1) + " tiene " +
+                     contar(3 * static_cast<std::int64_t>(N) + mas, "coordenada", "coordenadas") + esperan;
+}
+
+bool Lector::demasiado_pocas(bool falta) {
+    const std::string esperan = "; con N = " + std::to_string(N) + " se esperan " + std::to_string(3 * N);
+    // Too few numbers for N: the record's coordinates stop at the end of a line.
+    if (falta && coordenadas_ > 0 && fuente_.linea() > linea_numero_) {
+        error_->linea = linea_numero_;
+        error_->motivo = "el registro " + std::to_string(registro_) + " tiene " +
+                         contar(coordenadas_, "coordenada", "coordenadas") + esperan;
+        return true;
+    }
+    return false;
 }
 
 bool Lector::fallar(const std::string& motivo, long linea) {
@@ -168,6 +236,10 @@ bool Lector::leer_nombre(int k) {
     const long linea = fuente_.linea();
     // Blanks at the start of the file belong to the first name, unless nothing else follows.
     bool solo_blancos = registro_ == 1;
+    nombre_en_curso_.clear();
+    linea_inicio_ = linea;
+    numeros_en_inicio_ = 0;
+    coordenadas_ = -1;
     for (int p = 0;; ++p) {
         if (al_final() || actual() == '\n') return nombre_sin_cerrar(solo_blancos, linea);
         if (p == long_max_nombre - 1 && actual() != ';') {
@@ -175,9 +247,10 @@ bool Lector::leer_nombre(int k) {
                 saltar_blancos();
                 if (al_final()) return en_blanco();
             }
-            return fallar("el nombre tiene 212 caracteres o mas; caben 211 como maximo", linea);
+            return fallar("el nombre tiene 212 caracteres o más; caben 211 como máximo", linea);
         }
         ranura[p] = actual();
+        nombre_en_curso_.push_back(ranura[p]);
         fuente_.avanzar();
         solo_blancos = solo_blancos && es_blanco(ranura[p]);
         if (ranura[p] == ';') {
@@ -193,13 +266,18 @@ bool Lector::leer_nombre(int k) {
 // text after the last record.
 bool Lector::nombre_sin_cerrar(bool solo_blancos, long linea) {
     saltar_blancos();
-    if (!al_final())
-        return fallar("el nombre de la molecula no termina en ';' antes del final de la linea", linea);
+    if (!al_final()) {
+        fallar("el nombre del anillo no termina en ';' antes del final de la línea", linea);
+        explicar_desajuste(false);
+        return false;
+    }
     if (solo_blancos) return en_blanco();
-    return fallar(registro_ == 1 ? "el nombre de la molecula no termina en ';' antes del final del archivo"
-                                 : "texto sobrante al final del archivo o nombre sin ';': el archivo termina antes "
-                                   "del ';' que cierra el nombre",
-                  linea);
+    fallar(registro_ == 1 ? "el nombre del anillo no termina en ';' antes del final del archivo"
+                          : "texto sobrante al final del archivo o nombre sin ';': el archivo termina antes "
+                            "del ';' que cierra el nombre",
+           linea);
+    explicar_desajuste(false);
+    return false;
 }
 
 // A number in the form "%f" reads: optional sign, digits with an optional '.', optional
@@ -207,7 +285,7 @@ bool Lector::nombre_sin_cerrar(bool solo_blancos, long linea) {
 // A number stands on one line, so every message about it names the line it is on.
 bool Lector::leer_numero(float* valor, int n) {
     saltar_blancos();
-    if (al_final()) return fallar("registro incompleto: el archivo termina donde se esperaba " + campo(n));
+    if (al_final()) return fallar_forma("registro incompleto: el archivo termina donde se esperaba " + campo(n), true);
     texto_.clear();
     Decimal decimal;
     const char primero = actual();
@@ -219,22 +297,26 @@ bool Lector::leer_numero(float* valor, int n) {
         while (!al_final() && es_cifra(actual())) decimal.cifra(tomar(), true), ++cifras;
     }
     if (cifras == 0)
-        return fallar("se esperaba " + campo(n) + " y se encontro " + mostrar(primero) + " (registro incompleto o "
-                      "numero no valido)");
+        return fallar_forma("se esperaba " + campo(n) + " y se encontró " + mostrar(primero) +
+                                " (registro incompleto o número no válido)",
+                            true);
     if (!al_final() && (actual() == 'e' || actual() == 'E')) {
         tomar();
         if (!al_final() && (actual() == '+' || actual() == '-')) decimal.signo_exponente(tomar());
         if (al_final() || !es_cifra(actual()))
-            return fallar("numero mal formado en " + campo(n) + ": al exponente le faltan las cifras");
+            return fallar_forma("número mal formado en " + campo(n) + ": al exponente le faltan las cifras", false);
         while (!al_final() && es_cifra(actual())) decimal.cifra_exponente(tomar());
     }
     if (!al_final() && (es_letra(actual()) || actual() == '.' || actual() == '_'))
-        return fallar("numero mal formado en " + campo(n) + ": " + texto_numero() + " va seguido de " +
-                      mostrar(actual()));
+        return fallar_forma("número mal formado en " + campo(n) + ": " + texto_numero() + " va seguido de " +
+                                mostrar(actual()),
+                            false);
     // A number of ordinary length is converted from its text; only a longer one needs the digits kept.
     *valor = texto_.size() <= largo_texto ? std::strtof(texto_.c_str(), nullptr) : decimal.valor();
     if (std::isinf(*valor))
-        return fallar("el numero " + texto_numero() + " (" + campo(n) + ") no cabe en precision simple");
+        return fallar_forma("el número " + texto_numero() + " (" + campo(n) + ") no cabe en precisión simple", false);
+    linea_numero_ = fuente_.linea();
+    if (linea_numero_ == linea_inicio_) ++numeros_en_inicio_;
     return true;
 }
 
@@ -242,10 +324,11 @@ bool Lector::leer_numero(float* valor, int n) {
 // white space and cannot be part of a number.
 bool Lector::leer_separador(int anterior) {
     saltar_blancos();
-    if (al_final()) return fallar("registro incompleto: el archivo termina despues de " + campo(anterior));
+    if (al_final()) return fallar_forma("registro incompleto: el archivo termina después de " + campo(anterior), true);
     const char c = actual();
     if (forma_numero(c))
-        return fallar("falta el separador despues de " + campo(anterior) + " (se encontro " + mostrar(c) + ")");
+        return fallar_forma("falta el separador después de " + campo(anterior) + " (se encontró " + mostrar(c) + ")",
+                            true);
     fuente_.avanzar();
     return true;
 }
@@ -261,10 +344,11 @@ bool Lector::leer_registro(int k) {
     }
     // Exactly one character of any kind follows gamma: ';' or a line break alike.
     // Blanks before a visible separator are taken as part of it.
-    if (al_final()) return fallar("registro incompleto: el archivo termina despues del parametro de celda gamma");
+    if (al_final())
+        return fallar_forma("registro incompleto: el archivo termina después del parámetro de celda gamma", true);
     if (forma_numero(actual()))
-        return fallar("falta el separador despues del parametro de celda gamma (se encontro " + mostrar(actual()) +
-                      ")");
+        return fallar_forma(
+            "falta el separador después del parámetro de celda gamma (se encontró " + mostrar(actual()) + ")", false);
     if (es_blanco(actual())) {
         saltar_blancos();
         if (!al_final() && !forma_numero(actual())) fuente_.avanzar();
@@ -274,9 +358,13 @@ bool Lector::leer_registro(int k) {
 
     const long linea_celda = fuente_.linea();
     for (int e = 0; e < 3 * N; ++e) {
+        coordenadas_ = e;
         if (e > 0 && !leer_separador(6 + e - 1)) return false;
         if (!leer_numero(&fractional[e], 6 + e)) return false;
     }
+    coordenadas_ = -1;
+    linea_fin_anterior_ = linea_numero_;
+    nombre_anterior_ = nombre_;
     saltar_blancos();
 
     if (recibir_ != nullptr) recibir_->recibir(recibir_->contexto, k, celda, fractional);
@@ -289,7 +377,7 @@ bool Lector::leer_todo() {
     fuente_.saltar_prefijo("\xEF\xBB\xBF", 3);
     if (al_final()) {
         registro_ = 0;
-        return fallar("el archivo esta vacio: no hay moleculas que comparar", 1);
+        return fallar("el archivo está vacío: no hay anillos que comparar", 1);
     }
     // Empty lines before the first record are passed over, as those between records are;
     // blanks on the first name's own line belong to it.
@@ -300,8 +388,8 @@ bool Lector::leer_todo() {
         registro_ = k + 1;
         if (k == max) {
             nombre_leido_ = false;
-            return fallar("el archivo tiene mas de " + std::to_string(max) + " moleculas, el maximo indicado; "
-                          "ejecute de nuevo con un maximo mayor");
+            return fallar("el archivo tiene más de " + std::to_string(max) + " anillos, el máximo indicado; "
+                          "ejecute de nuevo con un máximo mayor");
         }
         if (!leer_registro(k)) return false;
         ++k;
@@ -316,7 +404,7 @@ bool leer_fuente(Fuente* fuente, ErrorDatos* error, const ReceptorRegistros* rec
     Lector lector(fuente, error, receptor);
     const bool bien = lector.leer_todo();
     if (fuente->error_lectura() == 0) return bien;
-    error->motivo = "no se pudo leer el archivo hasta el final (error del sistema numero " +
+    error->motivo = "no se pudo leer el archivo hasta el final (error del sistema número " +
                     std::to_string(fuente->error_lectura()) + ")";
     error->linea = fuente->linea();
     return false;
@@ -333,9 +421,9 @@ int capacidad_para(std::size_t bytes, int N) {
 std::string normalizar_anillo(const float* celda, int k) {
     if (const char* defecto = defecto_celda(celda)) return std::string("la celda no puede existir: ") + defecto;
     if (atomos_indistinguibles(celda, fractional))
-        return "el anillo es demasiado pequeno para su celda: en precision simple sus coordenadas cartesianas "
-               "no separan sus atomos (la celda es demasiado grande para el anillo o sus coordenadas necesitan "
-               "mas cifras de las que da la precision simple)";
+        return "el anillo es demasiado pequeño para su celda: en precisión simple sus coordenadas cartesianas "
+               "no separan sus átomos (la celda es demasiado grande para el anillo o sus coordenadas necesitan "
+               "más cifras de las que da la precisión simple)";
 
     fractian2cartesian(celda, fractional);
     centro_geometrico(cartesian);
@@ -345,14 +433,14 @@ std::string normalizar_anillo(const float* celda, int k) {
     const float* ranura = ranura_molecula(k);
     for (int e = 0; e < 3 * N; ++e)
         if (!std::isfinite(ranura[e]))
-            return "anillo degenerado: sus atomos coinciden o no definen un plano medio (coordenadas "
-                   "intrinsecas no finitas o longitud media de enlace nula)";
+            return "anillo degenerado: sus átomos coinciden o no definen un plano medio (coordenadas "
+                   "intrínsecas no finitas o longitud media de enlace nula)";
     // Normalisation leaves a mean bond length of 1, up to rounding noise about a hundred times
     // below this bound; a ring for which it fails in single precision would be compared as a
     // ring of zeros or with its last digits lost.
     if (!(std::fabs(enlace_medio(ranura) - 1.0) <= 1e-5))
-        return "el anillo no se puede normalizar en precision simple: sus enlaces son demasiado largos o "
-               "demasiado cortos (el cuadrado de su longitud no cabe en precision simple)";
+        return "el anillo no se puede normalizar en precisión simple: sus enlaces son demasiado largos o "
+               "demasiado cortos (el cuadrado de su longitud no cabe en precisión simple)";
     return {};
 }
 

@@ -78,7 +78,7 @@ TEST(CommandLineRun, ErrorsWithTheirStatus) {
          1,
          "anillos: error: no se puede leer el archivo de datos 'nada.txt': el archivo no existe\n"},
         {{"-n", "6", "-s", "1", "-i", "malo.txt", "-o", "r"}, 1, "anillos: error: archivo de datos 'malo.txt', registro 1"},
-        {{"-n", "6", "-s", "1", "--max", "3", "-i", ejemplo, "-o", "r"}, 1, "el archivo tiene mas de 3 moleculas"},
+        {{"-n", "6", "-s", "1", "--max", "3", "-i", ejemplo, "-o", "r"}, 1, "el archivo tiene mas de 3 anillos"},
         // Refused at once, before anything is read or computed.
         {{"-n", "6", "-s", "1", "--max", "2147483647", "-i", ejemplo, "-o", "r"}, 1, "no hay memoria para"},
         {{"-n", "6", "-s", "1", "-i", ejemplo, "-o", "tomado"}, 1, "anillos: error: el archivo 'tomado.txt' ya existe"},

@@ -91,9 +91,9 @@ struct CasoCelda {
 TEST(DefectoCelda, NamesTheParameterThatRulesOutTheCell) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    const char* radicando = "los angulos no pueden formar una celda (el radicando del factor de volumen no es positivo)";
-    const char* plana = "los angulos casi no encierran volumen, demasiado poco para calcularlo en precision simple (un "
-                        "angulo casi de 0 o de 180 grados, o angulos que casi no cierran una celda)";
+    const char* radicando = "los ángulos no pueden formar una celda (el radicando del factor de volumen no es positivo)";
+    const char* plana = "los ángulos casi no encierran volumen, demasiado poco para calcularlo en precisión simple (un "
+                        "ángulo casi de 0 o de 180 grados, o ángulos que casi no cierran una celda)";
     const CasoCelda casos[] = {
         {{8, 8, 8, 90, 90, 90}, nullptr},
         {{5.5f, 7.25f, 9, 70, 80, 100}, nullptr},
@@ -119,10 +119,10 @@ TEST(DefectoCelda, NamesTheParameterThatRulesOutTheCell) {
         {{8, -1, 8, 90, 90, 90}, "la arista b no es positiva"},
         {{8, 8, nan, 90, 90, 90}, "la arista c no es positiva"},
         {{inf, 8, 8, 90, 90, 90}, "la arista a no es finita"},
-        {{8, 8, 8, 0, 90, 90}, "el angulo alpha no esta estrictamente entre 0 y 180 grados"},
-        {{8, 8, 8, 90, -90, 90}, "el angulo beta no esta estrictamente entre 0 y 180 grados"},
-        {{8, 8, 8, 90, 90, 180}, "el angulo gamma no esta estrictamente entre 0 y 180 grados"},
-        {{8, 8, 8, 90, 90, nan}, "el angulo gamma no esta estrictamente entre 0 y 180 grados"},
+        {{8, 8, 8, 0, 90, 90}, "el ángulo alpha no está estrictamente entre 0 y 180 grados"},
+        {{8, 8, 8, 90, -90, 90}, "el ángulo beta no está estrictamente entre 0 y 180 grados"},
+        {{8, 8, 8, 90, 90, 180}, "el ángulo gamma no está estrictamente entre 0 y 180 grados"},
+        {{8, 8, 8, 90, 90, nan}, "el ángulo gamma no está estrictamente entre 0 y 180 grados"},
         {{8, 8, 8, 60, 60, 150}, radicando},   // gamma wider than alpha + beta
         {{8, 8, 8, 60, 60, 120}, radicando},   // gamma = alpha + beta: no volume
         {{8, 8, 8, 179.99f, 90, 90}, radicando},  // cos alpha rounds to -1
