@@ -234,7 +234,7 @@ TEST(DataFileGrammar, AReadErrorBetweenRecordsIsNoEndOfFile) {
         std::fclose(f);
         EXPECT_FALSE(bien) << "a read error after " << bytes << " bytes taken for the end of the file, " << leidas
                            << " records kept";
-        EXPECT_EQ(error.motivo, "no se pudo leer el archivo hasta el final (error del sistema numero 5)") << bytes;
+        EXPECT_EQ(error.motivo, "no se pudo leer el archivo hasta el final (error del sistema número 5)") << bytes;
         EXPECT_EQ(error.linea, 2) << bytes;
     }
 }
