@@ -64,8 +64,8 @@ CELDA = np.array([10, 11, 12, 90, 95, 100], np.float32)
     ([10, 11, 12, 90, 95, 190], None, "la celda no puede existir"),
     ([0, 11, 12, 90, 95, 100], None, "la celda no puede existir"),
     (None, np.full((6, 3), 0.1), "anillo degenerado"),
-    (None, "lejos", "demasiado pequeno para su celda"),
-    ([1e30, 1e30, 1e30, 90, 90, 90], None, "no se puede normalizar en precision simple"),
+    (None, "lejos", "demasiado pequeño para su celda"),
+    ([1e30, 1e30, 1e30, 90, 90, 90], None, "no se puede normalizar en precisión simple"),
 ])
 def test_normalize_refuses_what_the_reader_refuses(ejemplo, celda, fraccionarias, fragmento):
     datos, _ = ejemplo
@@ -74,6 +74,7 @@ def test_normalize_refuses_what_the_reader_refuses(ejemplo, celda, fraccionarias
         f = datos.frac[0] + np.float32(3000)
     else:
         f = datos.frac[0] if fraccionarias is None else np.array(fraccionarias, np.float32)
+    fragmento = anillos._local(fragmento)
     with pytest.raises(ValueError, match=fragmento):
         anillos.normalize(c, f)
     # In a stack, the message names the ring.

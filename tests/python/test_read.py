@@ -30,14 +30,14 @@ def test_names_in_utf8_and_latin1(tmp_path):
 
 # Each bad file, with what its message must name: record and line where there is one.
 MALOS = [
-    ("vacio", "", "el archivo esta vacio"),
+    ("vacio", "", "el archivo está vacío"),
     ("blanco", "  \n\n ", "solo contiene espacios en blanco"),
     ("sin_punto_y_coma", "nombre sin fin\n", "registro 1, línea 1"),
-    ("incompleto", "r1;10;11;12;90;95;100;0.1;0.2\n", "registro 1 (anillo 'r1'), línea 2: registro incompleto"),
+    ("incompleto", "r1;10;11;12;90;95;100;0.1;0.2\n", "registro 1 (anillo 'r1'), línea 1: el registro 1 tiene 2 coordenadas; con N = 6 se esperan 18"),
     ("numero_malo", BIEN + BIEN.replace("0.1500", "0.15x0"), "registro 2 (anillo 'r1'), línea 2"),
     ("celda_imposible", BIEN.replace(";90;95;100;", ";90;95;-100;"), "la celda no puede existir"),
     ("degenerado", "r1;10;10;10;90;90;90;" + ";".join(["0.1"] * 18) + "\n", "registro 1 (anillo 'r1')"),
-    ("demasiados", BIEN * 3, "el archivo tiene mas de 2 moleculas"),
+    ("demasiados", BIEN * 3, "el archivo tiene más de 2 anillos"),
 ]
 
 
@@ -48,7 +48,7 @@ def test_every_refusal_carries_the_programs_message(tmp_path, nombre, texto, fra
     with pytest.raises(ValueError) as e:
         anillos.read(ruta, 6, max=2)
     mensaje = str(e.value)
-    assert fragmento in mensaje and str(ruta) in mensaje
+    assert anillos._local(fragmento) in mensaje and str(ruta) in mensaje
     assert not mensaje.startswith("\n") and "No se ha escrito" not in mensaje
     r = programa(ruta, 6, (1,), tmp_path / "res", "--max", "2")
     assert r.returncode == 1 and mensaje in r.stderr
@@ -81,5 +81,5 @@ def test_ring_size_must_match_the_file():
 
 def test_max_holds_exactly():
     assert len(anillos.read(EJEMPLO, 6, max=27).names) == 27
-    with pytest.raises(ValueError, match="mas de 26 moleculas"):
+    with pytest.raises(ValueError, match=anillos._local("más de 26 anillos")):
         anillos.read(EJEMPLO, 6, max=26)
