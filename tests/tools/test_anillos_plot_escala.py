@@ -257,3 +257,37 @@ def test_medoides_exactos_por_bloques():
         miembros = np.flatnonzero(grupos == g)
         sumas = D[np.ix_(miembros, miembros)].astype(np.float64).sum(axis=1)
         assert m == miembros[np.argmin(sumas)]
+
+
+def programa():
+    """The anillos that CTest built, or the release build of the work tree."""
+    import os
+    from conftest import RAIZ
+    ruta = os.environ.get("ANILLOS_EXE") or str(RAIZ / "build" / "release" / "anillos")
+    if not os.access(ruta, os.X_OK):
+        pytest.skip("anillos no está compilado")
+    return ruta
+
+
+def test_los_binarios_de_anillos(tmp_path, ejecutar):
+    """The bundled example through anillos' own binary files: the matrix gives the clusters
+    of the text files, and the neighbours of every ring those of single linkage."""
+    import subprocess
+    from conftest import RAIZ
+    ejemplo = RAIZ / "examples" / "anillos6.txt"
+    r = subprocess.run([programa(), "-n", "6", "-s", "1-6", "-i", ejemplo, "-o", "res",
+                        "--matriz-npy", "-k", "26"], cwd=tmp_path, capture_output=True,
+                       text=True, timeout=300)
+    assert r.returncode == 0, r.stderr
+    casos = {"texto": ["res.txt", "res_detalle.txt"], "matriz": ["-i", "res"],
+             "simple": ["-i", "res", "--metodo", "single"],
+             "vecinos": ["-i", "res", "--camino", "vecinos"]}
+    for nombre, argumentos in casos.items():
+        r = ejecutar("anillos-plot", *argumentos, "-d", ejemplo, "-g", nombre + ".csv",
+                     cwd=tmp_path)
+        assert r.returncode == 0, r.stderr
+        assert "vecino" not in r.stderr
+    leer = {n: (tmp_path / (n + ".csv")).read_text() for n in casos}
+    assert leer["matriz"] == leer["texto"]
+    assert particion(leer_csv(tmp_path / "vecinos.csv")) == \
+        particion(leer_csv(tmp_path / "simple.csv"))
