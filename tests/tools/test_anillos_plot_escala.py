@@ -131,7 +131,7 @@ def test_el_camino_segun_la_memoria(monkeypatch):
     entrada = plot.Entrada(["a%d" % k for k in range(100)], d=np.zeros(4950, np.float32),
                            indices=np.zeros((100, 3), np.int32))
     assert plot.elegir_camino(entrada, "auto") == "matriz"
-    monkeypatch.setattr(matriz, "LIMITE_MEMORIA", 12 * 4950 - 1)
+    monkeypatch.setattr(matriz, "LIMITE_MEMORIA", matriz.memoria_del_agrupamiento(100) - 1)
     assert plot.elegir_camino(entrada, "auto") == "vecinos"
     with pytest.raises(plot.Error, match="no cabe en memoria"):
         plot.elegir_camino(entrada, "matriz")
@@ -291,3 +291,22 @@ def test_los_binarios_de_anillos(tmp_path, ejecutar):
     assert leer["matriz"] == leer["texto"]
     assert particion(leer_csv(tmp_path / "vecinos.csv")) == \
         particion(leer_csv(tmp_path / "simple.csv"))
+
+
+def test_nombres_en_utf8_y_en_latin1(tmp_path, ejecutar):
+    """Name bytes read as UTF-8 where they are, as Latin-1 elsewhere: the rule by which
+    anillos writes them into BASE.json, so that both inputs give one CSV."""
+    nombres = ["anillo_ñ".encode(), b"otro_\xe9", b"tercero", b"cuarto"]
+    D = np.array([[0, 0.01, 0.4, 0.4], [0.01, 0, 0.4, 0.4], [0.4, 0.4, 0, 0.02],
+                  [0.4, 0.4, 0.02, 0]], dtype=np.float32)
+    pares = [(i, j) for i in range(4) for j in range(i + 1, 4)]
+    (tmp_path / "res.txt").write_text("".join("%.5f\n" % D[i, j] for i, j in pares))
+    (tmp_path / "res_detalle.txt").write_bytes(b"".join(
+        b"%d %d:%s %s;\td: %.5f, s=1, v=0, a=0, b=0, gamma=0.0000\n\n"
+        % (i, j, nombres[i], nombres[j], D[i, j]) for i, j in pares))
+    escribir_binarios(tmp_path, ["anillo_ñ", "otro_é", "tercero", "cuarto"], D, base="bin")
+    texto_ = ejecutar("anillos-plot", "-i", tmp_path / "res", "-g", tmp_path / "t.csv")
+    binario = ejecutar("anillos-plot", "-i", tmp_path / "bin", "-g", tmp_path / "b.csv")
+    assert texto_.returncode == binario.returncode == 0, texto_.stderr + binario.stderr
+    assert (tmp_path / "t.csv").read_bytes() == (tmp_path / "b.csv").read_bytes()
+    assert "anillo_ñ,1\notro_é,1\n" in (tmp_path / "t.csv").read_text(encoding="utf-8")

@@ -1,6 +1,7 @@
 """The results of anillos as anillos-plot reads them: the distance list, the detail report
 (the ring names) and the data file of the run."""
 
+import codecs
 import json
 import math
 import os
@@ -12,6 +13,18 @@ import numpy as np
 # then an empty line. Names never hold a ';', so everything up to ";\td: " is the two names.
 ENTRADA = re.compile(r"(\d+) (\d+):([^;]*);\td: (\S+), s=(-?\d+), v=(-?\d+), a=(-?\d+), "
                      r"b=(-?\d+), gamma=(\S+)\n\n")
+
+
+
+def _latin1(error):
+    """A byte that is not part of a UTF-8 sequence is a Latin-1 letter."""
+    return error.object[error.start:error.end].decode("latin-1"), error.end
+
+
+# Names are bytes: read as UTF-8 where they are valid UTF-8 and as Latin-1 elsewhere, the
+# rule by which anillos writes them into BASE.json, so that both give the same names.
+LATIN1 = "anillos-latin1"
+codecs.register_error(LATIN1, _latin1)
 
 ENTRADA_DATOS = re.compile(r"[-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?")
 
@@ -31,7 +44,7 @@ def lineas_con_valor(archivo):
 def contar_anillos(ruta):
     """The ring count L of a distance list of L(L-1)/2 lines, each a distance."""
     m = 0
-    with open(ruta, encoding="latin-1") as archivo:
+    with open(ruta, encoding="utf-8", errors=LATIN1) as archivo:
         for numero, linea in lineas_con_valor(archivo):
             try:
                 valor = float(linea)
@@ -50,7 +63,7 @@ def contar_anillos(ruta):
 def entradas_del_informe(ruta, L):
     """The entries of the detail report in pair order: (i, j, the two names, the distance's
     text), read as the file streams; each entry is checked for its pair and its form."""
-    with open(ruta, encoding="latin-1") as archivo:
+    with open(ruta, encoding="utf-8", errors=LATIN1) as archivo:
         k = 0
         for i in range(L):
             for j in range(i + 1, L):
@@ -109,7 +122,7 @@ def leer_texto(lista, informe, avisos, L=None):
     L = L or contar_anillos(lista)      # which also checks every value
     d = np.empty(L * (L - 1) // 2, dtype=np.float32)
     nombres = Nombres(informe, L)
-    with open(lista, encoding="latin-1") as archivo:
+    with open(lista, encoding="utf-8", errors=LATIN1) as archivo:
         valores = lineas_con_valor(archivo)
         for k, (i, j, pareja, texto_d) in enumerate(entradas_del_informe(informe, L)):
             _, linea = next(valores)
@@ -172,7 +185,7 @@ def leer_datos(ruta, nombres):
     """Cell and fractional coordinates of every ring of the data file, in file order; the
     names must be those of the report. The ring size comes from the first record: its line
     holds the cell and the 3N coordinates."""
-    with open(ruta, encoding="latin-1") as archivo:
+    with open(ruta, encoding="utf-8", errors=LATIN1) as archivo:
         lineas = archivo.read().split("\n")
     anillos, n, k = [], None, 0
     while k < len(lineas):

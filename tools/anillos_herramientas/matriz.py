@@ -36,10 +36,18 @@ def submatriz(d, L, filas, columnas):
     return bloque
 
 
+def hay_fastcluster():
+    try:
+        import fastcluster  # noqa: F401
+    except ImportError:
+        return False
+    return True
+
+
 def memoria_del_agrupamiento(L):
     """Bytes that the clustering of the whole matrix takes: the float32 matrix and its copy
-    in double precision."""
-    return 12 * pares(L)
+    in double precision, which fastcluster clusters in place; SciPy clusters a second copy."""
+    return (12 if hay_fastcluster() else 20) * pares(L)
 
 
 def medoides(d, L, grupos):
