@@ -62,8 +62,9 @@ void escribir(const char* texto) {
     (void)escrito;
 }
 
-// Takes the notes for the end of the process: waits for a step on another thread to end,
-// and gives up (false) when another end has them already.
+// Takes the notes for the end of the process: waits for a step on another thread to end
+// (a fault of the program, or the exit), and gives up (false) when another end has them
+// already.
 bool tomar_notas() {
     for (;;) {
         int esperada = libre;
@@ -125,15 +126,25 @@ void avisar(int senal) {
 
 extern "C" void al_recibir(int senal, siginfo_t* info, void*) {
     const int errno_guardado = errno;
+    // A fault of the program returns to the faulting instruction, which now meets the
+    // handler that was there before (the default, or a sanitizer's report).
+    const bool fallo_propio = info != nullptr && info->si_code > 0 &&
+                              (senal == SIGSEGV || senal == SIGBUS || senal == SIGILL || senal == SIGFPE);
+    // During a step on another thread, the signal goes to that thread, which holds it back
+    // and takes it the moment the step ends, before it does anything else.
+    if (!fallo_propio && fase.load() == en_paso) {
+        const pthread_t hilo = publicador.load();
+        if (!pthread_equal(hilo, pthread_t{}) && !pthread_equal(hilo, pthread_self())) {
+            pthread_kill(hilo, senal);
+            errno = errno_guardado;
+            return;
+        }
+    }
     // A second end waits for the first to end the process.
     if (!tomar_notas())
         for (;;) pause();
     avisar(senal);
     sigaction(senal, &anteriores[senal], nullptr);
-    // A fault of the program returns to the faulting instruction, which now meets the
-    // handler that was there before (the default, or a sanitizer's report).
-    const bool fallo_propio = info != nullptr && info->si_code > 0 &&
-                              (senal == SIGSEGV || senal == SIGBUS || senal == SIGILL || senal == SIGFPE);
     if (!fallo_propio) {
         sigset_t esta;
         sigemptyset(&esta);

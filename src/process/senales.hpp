@@ -22,10 +22,11 @@ constexpr int lugares_de_borrado = 16;
 int anotar_borrado(const char* nombre);               // the place taken, or -1 when none is free
 void cambiar_borrado(int lugar, const char* nombre);  // nullptr frees the place
 
-// While one lives, the watched signals wait, on every thread: a handler that the signal
-// would start elsewhere waits until the step has ended, so that the files renamed in the
-// step and their notes above change as one (never half of them). Its scope must be short,
-// must not wait for other threads, and must not be entered twice at once.
+// While one lives, the watched signals wait, on every thread: one that another thread
+// receives is passed on to the step's thread, which holds it back and takes it as soon as
+// the step ends, so that the files renamed in the step and their notes above change as one
+// (never half of them). Its scope must be short, must not wait for other threads, and must
+// not be entered twice at once.
 class PasoSinSenales {
 public:
     PasoSinSenales();

@@ -23,6 +23,7 @@
 #include "output/archivos_resultado_huerfanos.hpp"
 #include "output/archivos_resultado_publicacion.hpp"
 #include "state/error_fatal.hpp"
+#include "state/mensajes.hpp"
 #include "support/ejecucion.hpp"
 
 namespace {
@@ -125,7 +126,7 @@ TEST(ArchivosResultado, ANameTakenMeanwhileIsNotReplaced) {
                 archivos.confirmar();
                 ADD_FAILURE() << aparecido << ": published over a file that appeared";
             } catch (const ErrorFatal& error) {
-                EXPECT_NE(std::string(error.what()).find("ese nombre se ha ocupado durante el calculo"),
+                EXPECT_NE(std::string(error.what()).find(local("ese nombre se ha ocupado durante el cálculo")),
                           std::string::npos)
                     << error.what();
                 EXPECT_NE(std::string(error.what()).find("se han borrado los archivos sin terminar"), std::string::npos)
@@ -245,8 +246,7 @@ void publicar_con_senal(const std::string& base, int llamada, bool otro) {
     llamada_con_senal = llamada;
     a_otro_hilo = otro;
     archivos.confirmar();
-    usleep(200000);
-    _exit(4);  // the signal should have ended the process by now
+    _exit(4);  // the signal must end the process as the step ends, before confirmar returns
 }
 
 TEST(ArchivosResultadoDeathTest, ASignalWhilePublishingNeverLeavesHalfTheSet) {
@@ -324,8 +324,8 @@ TEST(ArchivosResultadoDeathTest, AFolderMadeReadOnlyMidwaySaysWhereTheUnfinished
         else
             EXPECT_EXIT(en_carpeta_de_solo_lectura(carpeta.ruta().string(), false), testing::ExitedWithCode(1),
                         "no se pudieron guardar los resultados como '[^']*res_detalle.txt': no hay permiso para "
-                        "escribir ahi; los archivos sin terminar no se han podido borrar \\(no hay permiso para "
-                        "escribir ahi\\) y siguen en " +
+                        "escribir ah[^;]*; los archivos sin terminar no se han podido borrar \\(no hay permiso para "
+                        "escribir ah[^)]*\\) y siguen en " +
                             lista + " y " + detalle + "$");
         EXPECT_EQ(sin_terminar(carpeta).size(), 2u) << por_senal;
         EXPECT_FALSE(carpeta.existe("res.txt")) << por_senal;
