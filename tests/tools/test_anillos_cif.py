@@ -472,3 +472,12 @@ def test_grupo_por_numero_da_la_misma_simetria_que_la_lista(tmp_path, ejecutar):
                                                                               "data_chx2")))
     assert r.returncode == 0, r.stderr
     assert r.stdout.replace("chx2_", "chx_") == lista.stdout != ""
+
+
+def test_entrada_como_opcion(tmp_path, ejecutar):
+    chx = escribir(tmp_path, "chx.cif", ciclohexano_en_centro_de_inversion())
+    bz = escribir(tmp_path, "bz.cif", benceno())
+    por_argumentos = ejecutar("anillos-cif", chx, bz)
+    por_opcion = ejecutar("anillos-cif", "-i", chx, "--input", bz)
+    assert por_opcion.returncode == 0, por_opcion.stderr
+    assert por_opcion.stdout == por_argumentos.stdout and len(por_opcion.stdout.splitlines()) == 2
