@@ -10,7 +10,6 @@
 namespace {
 
 const std::string ejemplo = std::string(ANILLOS_EXAMPLES) + "/anillos6.txt";
-const std::string esperados = std::string(ANILLOS_EXPECTED) + "/";
 
 Corrida con_argumentos(const CarpetaTemporal& carpeta, std::vector<std::string> argumentos) {
     OpcionesEjecucion o;
@@ -31,35 +30,7 @@ TEST(CommandLineRun, HelpAndVersionWithoutDialogue) {
     EXPECT_EQ(con_argumentos(carpeta, {"--help"}).salida.rfind("Uso: anillos\n", 0), 0u);
 }
 
-TEST(CommandLineRun, TheSameFilesAsTheDialogue) {
-    CarpetaTemporal carpeta;
-    struct Caso {
-        std::string posiciones, respuestas_s, esperado;
-    } casos[] = {{"1", "1\n1\n", "example_rings6__s1"}, {"1-6", "6\n1 2 3 4 5 6\n", "example_rings6__s1-6"}};
-    for (const Caso& c : casos) {
-        const Corrida d =
-            ejecutar_anillos(carpeta.ruta(), "6\n27\n" + c.respuestas_s + ejemplo + "\nd" + c.esperado + "\n\n");
-        ASSERT_EQ(d.estado, 0) << d.errores;
-        // With and without a capacity: by default there is room for just the file's rings.
-        for (const std::vector<std::string>& capacidad :
-             {std::vector<std::string>{}, std::vector<std::string>{"--max", "27"}}) {
-            const std::string base = "o" + c.esperado + std::to_string(capacidad.size());
-            std::vector<std::string> args = {"-n", "6", "-s", c.posiciones, "-i", ejemplo, "-o", base};
-            args.insert(args.end(), capacidad.begin(), capacidad.end());
-            const Corrida r = con_argumentos(carpeta, args);
-            ASSERT_EQ(r.estado, 0) << r.errores;
-            EXPECT_EQ(r.salida,
-                      "moleculas: 27\npares: 351\nlista: " + base + ".txt\ndetalle: " + base + "_detalle.txt\n");
-            EXPECT_NE(r.errores.find("Pares a comparar: 351;"), std::string::npos) << r.errores;
-            EXPECT_NE(r.errores.find("Fin: 27 moleculas, 351 pares, "), std::string::npos) << r.errores;
-            EXPECT_NE(r.errores.find("'" + base + ".txt' 2.7 KiB"), std::string::npos) << r.errores;
-            for (const char* sufijo : {".txt", "_detalle.txt"}) {
-                EXPECT_EQ(carpeta.leer(base + sufijo), carpeta.leer("d" + c.esperado + sufijo)) << base << sufijo;
-                EXPECT_EQ(carpeta.leer(base + sufijo), leer_archivo_completo(esperados + c.esperado + sufijo));
-            }
-        }
-    }
-}
+// The files of a run from the options: tests/driver/ejemplo_fijado_test.cpp.
 
 TEST(CommandLineRun, ErrorsWithTheirStatus) {
     CarpetaTemporal carpeta;

@@ -1,4 +1,5 @@
-// The whole program on both paths of the angle search (ANILLOS_ESCALAR=1 and lanes): the same bytes.
+// The whole program on both paths of the angle search (ANILLOS_ESCALAR=1 and lanes): the same
+// bytes on random sets (the bundled example on both: tests/driver/ejemplo_fijado_test.cpp).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -37,28 +38,6 @@ void mismos_bytes(const CarpetaTemporal& carpeta, int atomos, const std::string&
     EXPECT_EQ(carriles.consola, escalar.consola) << caso;
     EXPECT_EQ(carriles.lista, escalar.lista) << caso;
     EXPECT_EQ(carriles.detalle, escalar.detalle) << caso;
-}
-
-TEST(Caminos, BundledExampleMatchesThePinnedResultsOnBothPaths) {
-    CarpetaTemporal carpeta;
-    const std::string fijos = std::string(ANILLOS_EXPECTED) + "/example_rings6__";
-    const std::string datos = std::string(ANILLOS_EXAMPLES) + "/anillos6.txt";
-    struct Caso {
-        const char* inicios;
-        int cuantos;
-        const char* sufijo;
-    };
-    for (const Caso& c : {Caso{"1", 1, "s1"}, Caso{"1 2 3 4 5 6", 6, "s1-6"}})
-        for (const char* escalar : {"1", "0"}) {
-            const std::string nombre = std::string("r") + c.sufijo + "_" + escalar;
-            const Salidas s = ejecutar(carpeta, 6, c.inicios, c.cuantos, datos, nombre, escalar);
-            const std::string consola = leer_archivo_completo(fijos + c.sufijo + ".console.txt");
-            const std::string contexto = std::string(c.sufijo) + (escalar[0] == '1' ? " scalar" : " lanes");
-            ASSERT_GE(s.consola.size(), consola.size()) << contexto;
-            EXPECT_EQ(s.consola.substr(s.consola.size() - consola.size()), consola) << contexto;
-            EXPECT_EQ(s.lista, leer_archivo_completo(fijos + c.sufijo + ".txt")) << contexto;
-            EXPECT_EQ(s.detalle, leer_archivo_completo(fijos + c.sufijo + "_detalle.txt")) << contexto;
-        }
 }
 
 // One record: ring `xyz` (N rows of Cartesian coordinates in A) in a cubic cell of 10 A.
