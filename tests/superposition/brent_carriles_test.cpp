@@ -225,4 +225,63 @@ TEST(BrentCarriles, TheStepsRadiusLeavesATermNearAMidpointToTheScalarStep) {
     }
 }
 
+// One step of a search in the lanes, with the scalar step where they leave it; the state
+// must be the scalar step's. Returns what the lanes reported.
+unsigned char paso_en_carriles(const BusquedaBrent& antes, float valor) {
+    BusquedaBrent escalar = antes;
+    continuar_brent(&escalar, valor);
+    std::vector<float> filas(filas_brent * 8);
+    std::vector<std::int32_t> iteracion(8);
+    const ColumnasBrent columnas{filas.data(), 8, iteracion.data(), antes.tol};
+    for (std::size_t p = 0; p < 8; ++p) guardar_columna_brent(columnas, p, antes);
+    const std::vector<float> valores(8, valor);
+    std::vector<unsigned char> resultado(8);
+    pasos_brent_avx2(columnas, valores.data(), 1, resultado.data());
+    BusquedaBrent carriles = columna_brent(columnas, 0);
+    if (resultado[0] == paso_dudoso) plantear_brent(&carriles);
+    EXPECT_EQ(std::memcmp(&carriles, &escalar, sizeof carriles), 0)
+        << "lanes u=" << carriles.u << " d=" << carriles.d << ", scalar u=" << escalar.u << " d=" << escalar.d;
+    return resultado[0];
+}
+
+// A search that tries the parabola, with one abscissa or value moved to an edge of the
+// exact range [2^-26, 8] or one float past it: inside, the lanes decide the step; outside,
+// its differences may not be exact, and they leave it to the scalar step. Catches the
+// exact range widened (or narrowed) at either end, for abscissas and for values.
+TEST(BrentCarriles, AnAbscissaOrValueOutsideTheExactRangeIsLeftToTheScalarStep) {
+    if (carriles_del_procesador() != Carriles::avx2) GTEST_SKIP() << "no AVX2 and FMA on this processor";
+    BusquedaBrent base{};
+    base.a = 0.5f, base.b = 7.5f;
+    base.x = 5.0f, base.w = 3.0f, base.v = 4.0f;
+    base.fx = 1.0f, base.fw = 2.0f, base.fv = 1.25f;
+    base.e = 4.0f, base.d = 1.0f;
+    base.tol = 1e-6f;
+    base.u = 7.5f;  // its value, the worst, only closes the interval there
+    base.iteracion = 5;
+    const float debajo = std::nextafter(0x1p-26f, 0.0f), encima = std::nextafter(8.0f, 9.0f);
+    const struct {
+        const char* que;
+        float BusquedaBrent::*campo;
+        float valor;
+        bool dudoso;
+    } casos[] = {
+        {"as it is", &BusquedaBrent::e, 4.0f, false},
+        {"a = 2^-26", &BusquedaBrent::a, 0x1p-26f, false},
+        {"a below 2^-26", &BusquedaBrent::a, debajo, true},
+        {"a = -2^-26", &BusquedaBrent::a, -0x1p-26f, false},
+        {"b = 8", &BusquedaBrent::b, 8.0f, false},
+        {"b above 8", &BusquedaBrent::b, encima, true},
+        {"fx = 2^-26", &BusquedaBrent::fx, 0x1p-26f, false},
+        {"fx below 2^-26", &BusquedaBrent::fx, debajo, true},
+        {"fw = 8", &BusquedaBrent::fw, 8.0f, false},
+        {"fw above 8", &BusquedaBrent::fw, encima, true},
+    };
+    for (const auto& caso : casos) {
+        BusquedaBrent antes = base;
+        antes.*caso.campo = caso.valor;
+        antes.u = antes.b;
+        EXPECT_EQ(paso_en_carriles(antes, 9.5f), caso.dudoso ? paso_dudoso : paso_sigue) << caso.que;
+    }
+}
+
 }  // namespace

@@ -141,4 +141,29 @@ TEST_F(BusquedaConjunta, TiesAndNearTiesKeepTheScalarRecord) {
     comparar({P, P, espejo, plano, plano_girado, hexagono, hexagono, vecino, ceros, diminuto}, "ties");
 }
 
+// A ring with a coordinate outside the range the lanes' error bounds hold for goes to the
+// scalar path as a whole; one just inside is computed in the lanes. Either way the result
+// is the scalar one. Catches the coordinate limits moved either way.
+TEST_F(BusquedaConjunta, ACoordinateOutsideTheLanesRangeSendsThePairToTheScalarPath) {
+    std::mt19937 azar(7);
+    preparar(6);
+    const Bloque P = anillo(6, azar, 0.3, 0.08), Q = anillo(6, azar, 0.3, 0.08);
+    const struct {
+        float coordenada;
+        bool en_carriles;
+    } casos[] = {{0x1p-37f, false}, {-0x1p-37f, false}, {0x1p-35f, true}, {0x1p37f, false}, {0x1p35f, true},
+                 {0.0f, true},      {-0.0f, true}};
+    usar_carriles(carriles_del_procesador());
+    for (const auto& caso : casos) {
+        Bloque R = Q;
+        R[4] = caso.coordenada;
+        const Resultado escalar = calcular(distancia_d_escalar, P, R);
+        const std::int64_t antes_cuenta = cuenta_carriles().evaluaciones;
+        const Resultado conjunta = calcular(distancia_d_conjunta, P, R);
+        EXPECT_EQ(cuenta_carriles().evaluaciones > antes_cuenta, caso.en_carriles) << "coordinate " << caso.coordenada;
+        EXPECT_TRUE(conjunta == escalar) << "coordinate " << caso.coordenada << "\n  lockstep " << texto(conjunta)
+                                         << "\n  scalar   " << texto(escalar);
+    }
+}
+
 }  // namespace

@@ -195,4 +195,41 @@ TEST_F(ObjetivoCarrilesTest, MidpointWindowIs32UnitsOnEitherSideInBothKernels) {
     }
 }
 
+// One atom at the edges of the other margins of the kernels: the least sine (the least
+// coordinate), the least sum of two squares, and the most significant bits of a difference
+// whose square the kernels take as exact. On each side of an edge the kernel must mark the
+// value, or vouch for it (and then it is d_gamma's). Each row catches its margin moved the
+// wrong way: a smaller minimum or a wider exemption that lets an unsafe value through, or
+// one that sends a safe value to the scalar path.
+TEST_F(ObjetivoCarrilesTest, ValuesAtTheEdgesOfTheRangesAreMarkedOnTheirSide) {
+    preparar(1);
+    struct Caso {
+        const char* que;
+        float gamma;
+        std::vector<float> primero, candidato;
+        bool dudoso;
+    };
+    const std::vector<float> P = {0.3f, 0.2f, 0.1f}, Q = {0.75f, 0.5f, 0.25f};
+    const Caso casos[] = {
+        {"sine 2^-37, below the least coordinate", 0x1p-37f, P, Q, true},
+        {"sine -2^-37", -0x1p-37f, P, Q, true},
+        {"sine 2^-35, inside", 0x1p-35f, P, Q, false},
+        // d0 = 1.5 2^-61 and 1.5 2^-60, d1 = 0: sums 2^-120.8 and 2^-118.8.
+        {"sum of two squares below 2^-120", 0.0f, {0x1.8p-61f, 0.5f, 0.5f}, {0.0f, 0.5f, 0.25f}, true},
+        {"sum of two squares above 2^-120", 0.0f, {0x1.8p-60f, 0.5f, 0.5f}, {0.0f, 0.5f, 0.25f}, false},
+        // d0 = 0x1.927128cp+0 (27 significant bits): its square, not exact in double, is
+        // 0x1.3c53cafffffe4p+1, 28 units below a float midpoint.
+        {"square of 27 bits near a midpoint", 0.0f, {0x1.927128p+0f, 0.5f, 0.0f}, {-0x1.8p-25f, 0.5f, 0.0f}, true},
+        // d0 = 0x1.4c605a8p+0 (26 bits): its square is exact, 0x1.af8a0efffffe4p+0, also 28 below.
+        {"exact square of 26 bits near a midpoint", 0.0f, {0x1.4c605ap+0f, 0.5f, 0.0f}, {-0x1p-25f, 0.5f, 0.0f}, false},
+    };
+    for (const Caso& caso : casos)
+        for (const Kernel& kernel : kernels_disponibles()) {
+            std::vector<std::vector<float>> candidatos(static_cast<std::size_t>(kernel.ancho), caso.candidato);
+            std::vector<float> angulos(static_cast<std::size_t>(kernel.ancho), caso.gamma);
+            EXPECT_EQ(comparar(kernel, caso.primero, candidatos, angulos), caso.dudoso ? kernel.ancho : 0)
+                << kernel.nombre << ": " << caso.que;
+        }
+}
+
 }  // namespace
