@@ -91,10 +91,11 @@ constexpr float tolerancia_minima_brent = 0x1p-21f;
 //    doubled only while q - r is normal;
 //  - |e| < 2^-100 for a golden-section step: 0.381966 e would approach the edge; from
 //    2^-100 it is at least 2^-102, well inside.
-// A search that goes on never meets the first and the third (its interval would be far
-// below t2 >= 2e-10, so the stopping test ends it), nor the second with its values in the
-// exact range (q and r are then floats of at least 2^-98, multiples of 2^-121): they guard
-// the argument, and no test can reach them through the lanes' step.
+// A search that goes on never meets the first with a nonzero sum, nor the third (its
+// interval would be far below t2 >= 2e-10, so the stopping test ends it), nor the second
+// with its values in the exact range (q and r are then zero or floats of at least 2^-98,
+// multiples of 2^-121). A zero sum a = -b does come, and is exact on both paths. So these
+// guard the argument, and no fault in them can change a step a test can see.
 constexpr float umbral_suma_extremos = 0x1p-124f;
 constexpr float umbral_diferencia_parabola = 0x1p-125f;
 constexpr float umbral_paso_aureo = 0x1p-100f;
