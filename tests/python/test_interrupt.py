@@ -67,3 +67,28 @@ print(os.waitstatus_to_exitcode(estado))
     from conftest import EJEMPLO
     r = subprocess.run([sys.executable, "-c", hijo, str(EJEMPLO)], capture_output=True, text=True, timeout=60)
     assert r.stdout.strip() == "0", r.stderr
+
+
+def test_the_gil_is_free_while_the_pairs_run(ejemplo):
+    # While one thread computes, another runs Python code, and a second computation waits
+    # for the working state instead of corrupting it.
+    import threading
+    import numpy as np
+    import anillos
+    _, r = ejemplo
+    grande = np.tile(r, (12, 1, 1))  # 324 rings, 52 326 pairs at six starts
+    esperada = anillos.pdist(grande, range(1, 7), threads=2)
+    resultados, vueltas = {}, []
+
+    def calcular(clave):
+        resultados[clave] = anillos.pdist(grande, range(1, 7), threads=2)
+
+    hilos = [threading.Thread(target=calcular, args=(k,)) for k in range(2)]
+    for h in hilos:
+        h.start()
+    while any(h.is_alive() for h in hilos):
+        vueltas.append(time.monotonic())
+        time.sleep(0.001)
+    assert len(vueltas) > 10
+    for k in range(2):
+        assert (resultados[k].view(np.uint32) == esperada.view(np.uint32)).all()
