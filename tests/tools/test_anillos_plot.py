@@ -352,3 +352,11 @@ def test_tuberia_cerrada_acaba_sin_traza(tmp_path):
     error = proceso.stderr.read().decode()
     proceso.wait(timeout=60)
     assert "Traceback" not in error
+
+
+def test_pares_sin_superposicion_se_avisan(tmp_path, ejecutar):
+    lista, informe = escribir_resultados(
+        tmp_path, NOMBRES, lambda i, j: 10000.0 if (i, j) == (1, 4) else distancia(i, j))
+    r = ejecutar("anillos-plot", lista, informe)
+    assert r.returncode == 0, r.stderr
+    assert "anillos-plot: aviso: 1 par sin superposición (distancia 10000.00000)" in r.stderr
