@@ -481,3 +481,44 @@ def test_entrada_como_opcion(tmp_path, ejecutar):
     por_opcion = ejecutar("anillos-cif", "-i", chx, "--input", bz)
     assert por_opcion.returncode == 0, por_opcion.stderr
     assert por_opcion.stdout == por_argumentos.stdout and len(por_opcion.stdout.splitlines()) == 2
+
+
+def test_un_huesped_desordenado(tmp_path, ejecutar):
+    """A guest benzene in two orientations 20 degrees apart, all occupancies 1: each
+    orientation's ring is refused by the labels of its overlapping atoms, whose reasons
+    follow once each; the chair far from it is written."""
+    celda = CELDA_GRANDE
+    huesped = []
+    for k, giro_ in enumerate((0.0, 20.0)):
+        x = colocar(celda, (0.5, 0.5, 0.5), np.array(
+            [[1.39 * math.cos(math.radians(giro_ + 60 * j)),
+              1.39 * math.sin(math.radians(giro_ + 60 * j)), 0.0] for j in range(6)]),
+            giro(0.2, 0.1))
+        huesped += [("C%d%d" % (5 + k, j + 1), "C", x[j]) for j in range(6)]
+    atomos = silla_en(celda, (0.2, 0.3, 0.25), "C") + huesped
+    ruta = escribir(tmp_path, "h.cif", texto_cif("h", celda, ["x,y,z"], atomos))
+    r = ejecutar("anillos-cif", ruta)
+    assert r.returncode == 0, r.stderr
+    assert [registro(l, 6)[0] for l in r.stdout.splitlines()] == ["h_C1-C2-C3-C4-C5-C6"]
+    assert "se omite el anillo h_C51-C52-C53-C54-C55-C56: contiene los átomos dudosos C51, " \
+           "C52, C53, C54, C55, C56\n" in r.stderr
+    assert "átomo dudoso C51: superpuesto al átomo C61, a 0.48 Å (desorden sin resolver?)\n" \
+        in r.stderr
+    assert r.stderr.count("átomo dudoso C") == 12
+
+
+def test_muchos_anillos_omitidos_se_resumen(tmp_path, ejecutar):
+    """Four solvent chairs at half occupancy: one line for the four rings, one for each
+    doubtful atom; the sound chair is written."""
+    celda = CELDA_GRANDE
+    atomos = silla_en(celda, (0.2, 0.3, 0.25), "C")
+    for k, centro in enumerate([(0.7, 0.2, 0.2), (0.2, 0.7, 0.2), (0.2, 0.2, 0.7),
+                                (0.7, 0.7, 0.7)]):
+        atomos += [(e + "S%d" % k, el, x, 0.5) for e, el, x in silla_en(celda, centro, "C")]
+    ruta = escribir(tmp_path, "s.cif", texto_cif("s", celda, ["x,y,z"], atomos))
+    r = ejecutar("anillos-cif", ruta)
+    assert r.returncode == 0, r.stderr
+    assert [registro(l, 6)[0] for l in r.stdout.splitlines()] == ["s_C1-C2-C3-C4-C5-C6"]
+    assert "se omiten 4 anillos que contienen o tocan átomos dudosos: C1S0, C2S0, " in r.stderr
+    assert r.stderr.count(": ocupación parcial 0.5 sin grupo de desorden\n") == 24
+    assert "se omite el anillo" not in r.stderr
