@@ -342,12 +342,12 @@ void plantear(Estado* s, float tol_f, F* para, F* dudoso) {
 
 }  // namespace
 
-int pasos_brent_avx2(ColumnasBrent s, const float* valores, int n, unsigned char* paso) {
+int pasos_brent_avx2(ColumnasBrent s, const float* valores, int n, unsigned char* desenlace) {
     int dudosos = 0;
     for (int c0 = 0; c0 < n; c0 += 8) {
         float* const f = s.filas + c0;
         std::int32_t* const iteracion = s.iteracion + c0;
-        Estado e = cargar(f, s.paso);
+        Estado e = cargar(f, s.columnas_fila);
         const __m256i vueltas = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(iteracion));
         const __m256i al_limite = _mm256_cmpeq_epi32(vueltas, _mm256_set1_epi32(iteraciones_brent));
         const F primero = _mm256_castsi256_ps(_mm256_cmpeq_epi32(vueltas, _mm256_setzero_si256()));
@@ -361,7 +361,7 @@ int pasos_brent_avx2(ColumnasBrent s, const float* valores, int n, unsigned char
         e.e = elegir(limite, e_antes, e.e);
         e.d = elegir(limite, d_antes, e.d);
         e.u = elegir(limite, u_antes, e.u);
-        guardar(f, s.paso, e);
+        guardar(f, s.columnas_fila, e);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(iteracion),
                             _mm256_sub_epi32(vueltas, _mm256_xor_si256(_mm256_set1_epi32(-1), al_limite)));
         const int m_para = _mm256_movemask_ps(para), m_dudoso = _mm256_movemask_ps(dudoso);
@@ -369,18 +369,18 @@ int pasos_brent_avx2(ColumnasBrent s, const float* valores, int n, unsigned char
         const int hasta = n - c0 < 8 ? n - c0 : 8;
         if ((m_limite | m_dudoso) == 0) {
             static_assert(paso_sigue == 0 && paso_termina == 1);
-            for (int l = 0; l < hasta; ++l) paso[c0 + l] = static_cast<unsigned char>((m_para >> l) & 1);
+            for (int l = 0; l < hasta; ++l) desenlace[c0 + l] = static_cast<unsigned char>((m_para >> l) & 1);
             continue;
         }
         for (int l = 0; l < hasta; ++l) {
             if ((m_limite >> l) & 1) {
                 avisar_iteraciones_brent();
-                paso[c0 + l] = paso_limite;
+                desenlace[c0 + l] = paso_limite;
             } else if ((m_dudoso >> l) & 1) {
-                paso[c0 + l] = paso_dudoso;
+                desenlace[c0 + l] = paso_dudoso;
                 ++dudosos;
             } else {
-                paso[c0 + l] = ((m_para >> l) & 1) ? paso_termina : paso_sigue;
+                desenlace[c0 + l] = ((m_para >> l) & 1) ? paso_termina : paso_sigue;
             }
         }
     }

@@ -3,7 +3,7 @@
 
 BusquedaBrent columna_brent(ColumnasBrent s, std::size_t p) {
     const float* f = s.filas + p;
-    const std::size_t k = s.paso;
+    const std::size_t k = s.columnas_fila;
     BusquedaBrent b;
     b.a = f[fila_a * k];
     b.b = f[fila_b * k];
@@ -23,7 +23,7 @@ BusquedaBrent columna_brent(ColumnasBrent s, std::size_t p) {
 
 void guardar_columna_brent(ColumnasBrent s, std::size_t p, const BusquedaBrent& b) {
     float* f = s.filas + p;
-    const std::size_t k = s.paso;
+    const std::size_t k = s.columnas_fila;
     f[fila_a * k] = b.a;
     f[fila_b * k] = b.b;
     f[fila_x * k] = b.x;
@@ -38,15 +38,15 @@ void guardar_columna_brent(ColumnasBrent s, std::size_t p, const BusquedaBrent& 
     s.iteracion[p] = b.iteracion;
 }
 
-int pasos_brent_escalar(ColumnasBrent s, const float* valores, int n, unsigned char* paso) {
+int pasos_brent_escalar(ColumnasBrent s, const float* valores, int n, unsigned char* desenlace) {
     for (int c = 0; c < n; ++c) {
         const std::size_t p = static_cast<std::size_t>(c);
         BusquedaBrent b = columna_brent(s, p);
         const int antes = b.iteracion;
         if (continuar_brent(&b, valores[p]))
-            paso[p] = paso_sigue;
+            desenlace[p] = paso_sigue;
         else
-            paso[p] = antes == iteraciones_brent ? paso_limite : paso_termina;
+            desenlace[p] = antes == iteraciones_brent ? paso_limite : paso_termina;
         guardar_columna_brent(s, p, b);
     }
     return 0;

@@ -26,10 +26,10 @@ enum FilaBrent {
 };
 
 struct ColumnasBrent {
-    float* filas;             // quantity k of column p at filas[k * paso + p]
-    std::size_t paso;         // columns per row, a multiple of 8
-    std::int32_t* iteracion;  // per column, as BusquedaBrent::iteracion
-    float tol;                // the relative tolerance, the same for every column
+    float* filas;               // quantity k of column p at filas[k * columnas_fila + p]
+    std::size_t columnas_fila;  // columns per row, a multiple of 8
+    std::int32_t* iteracion;    // per column, as BusquedaBrent::iteracion
+    float tol;                  // the relative tolerance, the same for every column
 };
 
 // What one step left in a column.
@@ -41,13 +41,13 @@ enum PasoBrent : unsigned char {
                    // vouch for the next trial point: plantear_brent must be run on the column
 };
 
-// Steps columns 0 .. n-1 with the objective values `valores`, reports in paso[p], and
+// Steps columns 0 .. n-1 with the objective values `valores`, reports in desenlace[p], and
 // returns how many columns it left paso_dudoso. The lanes also step the columns up to the
 // next multiple of 8 (padding, never reported). Only on a processor with AVX2 and FMA.
-int pasos_brent_avx2(ColumnasBrent s, const float* valores, int n, unsigned char* paso);
+int pasos_brent_avx2(ColumnasBrent s, const float* valores, int n, unsigned char* desenlace);
 
 // The same, one column after another through continuar_brent (never paso_dudoso, no padding).
-int pasos_brent_escalar(ColumnasBrent s, const float* valores, int n, unsigned char* paso);
+int pasos_brent_escalar(ColumnasBrent s, const float* valores, int n, unsigned char* desenlace);
 
 // A column to a search and back.
 BusquedaBrent columna_brent(ColumnasBrent s, std::size_t p);

@@ -24,14 +24,14 @@ constexpr int ancho_maximo = 8;  // columns are padded to a multiple of it (the 
 
 // The search state of this thread, grown to the largest pair seen.
 struct Conjunto {
-    std::vector<float> brent;              // the state of the running searches, column p as columnas
+    std::vector<float> brent;  // the state of the running searches, column p as columnas
     std::vector<std::int32_t> iteracion;
-    std::vector<unsigned char> pasos;
-    std::vector<float> menor, angulo;      // each condition's result: least value and its abscissa
-    std::vector<float> reflejados;         // the second ring under (v, a, b) at 3*N*(4v + 2a + b)
-    std::vector<float> candidato;          // one column's candidate, for the x87 path
-    std::vector<double> columnas;          // the candidates of the running searches, in lanes
-    std::vector<int> condicion;            // the condition whose search runs in column p
+    std::vector<unsigned char> desenlaces;
+    std::vector<float> menor, angulo;  // each condition's result: least value and its abscissa
+    std::vector<float> reflejados;     // the second ring under (v, a, b) at 3*N*(4v + 2a + b)
+    std::vector<float> candidato;      // one column's candidate, for the x87 path
+    std::vector<double> columnas;      // the candidates of the running searches, in lanes
+    std::vector<int> condicion;        // the condition whose search runs in column p
     std::vector<float> valores;
     std::vector<unsigned char> dudosos;
     std::vector<double> primero;
@@ -70,17 +70,17 @@ Motor motor(Carriles carriles) {
 ColumnasBrent preparar(Conjunto& cj, const float* first, const float* second, int condiciones) {
     const int columnas = (condiciones + ancho_maximo - 1) / ancho_maximo * ancho_maximo;
     const std::size_t bloque = 3 * static_cast<std::size_t>(N);
-    const std::size_t paso = static_cast<std::size_t>(columnas);
-    cj.brent.resize(filas_brent * paso);
-    cj.iteracion.resize(paso);
-    cj.pasos.resize(paso);
+    const std::size_t columnas_fila = static_cast<std::size_t>(columnas);
+    cj.brent.resize(filas_brent * columnas_fila);
+    cj.iteracion.resize(columnas_fila);
+    cj.desenlaces.resize(columnas_fila);
     cj.menor.resize(static_cast<std::size_t>(condiciones));
     cj.angulo.resize(static_cast<std::size_t>(condiciones));
     cj.candidato.resize(bloque);
-    cj.columnas.resize(bloque * paso);
-    cj.condicion.resize(paso);
-    cj.valores.resize(paso);
-    cj.dudosos.resize(paso);
+    cj.columnas.resize(bloque * columnas_fila);
+    cj.condicion.resize(columnas_fila);
+    cj.valores.resize(columnas_fila);
+    cj.dudosos.resize(columnas_fila);
     cj.primero.resize(bloque);
     for (std::size_t e = 0; e < bloque; ++e) cj.primero[e] = first[e];
 
@@ -103,27 +103,27 @@ ColumnasBrent preparar(Conjunto& cj, const float* first, const float* second, in
         double* const destino = cj.columnas.data() + static_cast<std::size_t>(p);
         for (std::size_t m = 0, fila = u; m < n_atomos; ++m, fila = fila + 1 == n_atomos ? 0 : fila + 1)
             for (std::size_t q = 0; q < 3; ++q)
-                destino[(3 * m + q) * paso] = u == 0 ? origen[3 * m + q] : origen[3 * fila + q] + 0.0f;
+                destino[(3 * m + q) * columnas_fila] = u == 0 ? origen[3 * m + q] : origen[3 * fila + q] + 0.0f;
     }
-    const ColumnasBrent brent{cj.brent.data(), paso, cj.iteracion.data(), tolerancia_angulo};
+    const ColumnasBrent brent{cj.brent.data(), columnas_fila, cj.iteracion.data(), tolerancia_angulo};
     BusquedaBrent nueva;
     iniciar_brent(&nueva, angulo_abajo, angulo_inicio, angulo_arriba, tolerancia_angulo);
-    for (std::size_t p = 0; p < paso; ++p) guardar_columna_brent(brent, p, nueva);
+    for (std::size_t p = 0; p < columnas_fila; ++p) guardar_columna_brent(brent, p, nueva);
     return brent;
 }
 
 // One step of every running search (columns 0 .. activas-1): the objective at each
 // search's u, in lanes and, where the kernel cannot vouch for it, on the x87 path; then the
-// step, in lanes and, where they cannot vouch for it, the scalar step. Leaves in cj.pasos
+// step, in lanes and, where they cannot vouch for it, the scalar step. Leaves in cj.desenlaces
 // whether each search goes on.
 void paso_conjunto(Conjunto& cj, const ColumnasBrent& brent, const Motor& m, int activas) {
     const std::size_t bloque = 3 * static_cast<std::size_t>(N);
-    const std::size_t paso = brent.paso;
+    const std::size_t columnas_fila = brent.columnas_fila;
     // The angles wanted stand in the searches' row u: the kernels read them there.
-    float* const abscisas = cj.brent.data() + fila_u * paso;
+    float* const abscisas = cj.brent.data() + fila_u * columnas_fila;
     const int n = (activas + m.ancho - 1) / m.ancho * m.ancho;
     if (m.kernel != nullptr)
-        m.kernel(cj.primero.data(), cj.columnas.data(), static_cast<int>(paso), abscisas, cj.valores.data(),
+        m.kernel(cj.primero.data(), cj.columnas.data(), static_cast<int>(columnas_fila), abscisas, cj.valores.data(),
                  cj.dudosos.data(), n, N);
     else
         for (int p = 0; p < n; ++p) cj.dudosos[static_cast<std::size_t>(p)] = 1;
@@ -132,17 +132,18 @@ void paso_conjunto(Conjunto& cj, const ColumnasBrent& brent, const Motor& m, int
         const std::size_t pp = static_cast<std::size_t>(p);
         if (cj.dudosos[pp] == 0) continue;
         // The candidate of this column, back to float exactly.
-        for (std::size_t e = 0; e < bloque; ++e) cj.candidato[e] = static_cast<float>(cj.columnas[e * paso + pp]);
+        for (std::size_t e = 0; e < bloque; ++e)
+            cj.candidato[e] = static_cast<float>(cj.columnas[e * columnas_fila + pp]);
         cj.valores[pp] = desviacion_girada(p_If1, cj.candidato.data(), abscisas[pp]);
         ++cj.cuenta.recalculadas;
     }
-    const int dudosos = m.pasos(brent, cj.valores.data(), activas, cj.pasos.data());
+    const int dudosos = m.pasos(brent, cj.valores.data(), activas, cj.desenlaces.data());
     if (m.pasos == pasos_brent_avx2) cj.cuenta.pasos += activas;
     for (int p = 0; p < activas && dudosos > 0; ++p) {
         const std::size_t pp = static_cast<std::size_t>(p);
-        if (cj.pasos[pp] != paso_dudoso) continue;
+        if (cj.desenlaces[pp] != paso_dudoso) continue;
         BusquedaBrent b = columna_brent(brent, pp);
-        cj.pasos[pp] = plantear_brent(&b) ? paso_sigue : paso_termina;
+        cj.desenlaces[pp] = plantear_brent(&b) ? paso_sigue : paso_termina;
         guardar_columna_brent(brent, pp, b);
         ++cj.cuenta.pasos_escalares;
     }
@@ -150,19 +151,21 @@ void paso_conjunto(Conjunto& cj, const ColumnasBrent& brent, const Motor& m, int
 
 // The searches that ended in this step leave their result to their condition and their
 // column to the last running search (already stepped); returns how many still run.
-int compactar(Conjunto& cj, std::size_t paso, int activas) {
+int compactar(Conjunto& cj, std::size_t columnas_fila, int activas) {
     const std::size_t bloque = 3 * static_cast<std::size_t>(N);
     for (int p = activas - 1; p >= 0; --p) {
         const std::size_t pp = static_cast<std::size_t>(p);
-        if (cj.pasos[pp] == paso_sigue) continue;
+        if (cj.desenlaces[pp] == paso_sigue) continue;
         const std::size_t c = static_cast<std::size_t>(cj.condicion[pp]);
-        cj.menor[c] = cj.brent[fila_fx * paso + pp];
-        cj.angulo[c] = cj.brent[fila_x * paso + pp];
+        cj.menor[c] = cj.brent[fila_fx * columnas_fila + pp];
+        cj.angulo[c] = cj.brent[fila_x * columnas_fila + pp];
         const std::size_t ultima = static_cast<std::size_t>(--activas);
         if (pp != ultima) {
             cj.condicion[pp] = cj.condicion[ultima];
-            for (std::size_t e = 0; e < bloque; ++e) cj.columnas[e * paso + pp] = cj.columnas[e * paso + ultima];
-            for (std::size_t k = 0; k < filas_brent; ++k) cj.brent[k * paso + pp] = cj.brent[k * paso + ultima];
+            for (std::size_t e = 0; e < bloque; ++e)
+                cj.columnas[e * columnas_fila + pp] = cj.columnas[e * columnas_fila + ultima];
+            for (std::size_t k = 0; k < filas_brent; ++k)
+                cj.brent[k * columnas_fila + pp] = cj.brent[k * columnas_fila + ultima];
             cj.iteracion[pp] = cj.iteracion[ultima];
         }
     }
@@ -183,7 +186,7 @@ float distancia_d_conjunta(const float* first, const float* second) {
     // The running searches occupy columns 0 .. activas-1.
     for (int activas = condiciones; activas > 0;) {
         paso_conjunto(cj, brent, m, activas);
-        activas = compactar(cj, brent.paso, activas);
+        activas = compactar(cj, brent.columnas_fila, activas);
     }
     // The record in the order of the conditions, as the scalar loop leaves it.
     iniciar_registro();

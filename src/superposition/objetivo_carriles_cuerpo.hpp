@@ -14,7 +14,7 @@
 constexpr int grupos_juntos = 8;
 
 template <class V>
-void evaluar_grupos(const double* primero, const double* candidatos, std::size_t paso, const float* angulos,
+void evaluar_grupos(const double* primero, const double* candidatos, std::size_t columnas_fila, const float* angulos,
                     float* valores, unsigned char* dudosos, int grupos, int atomos) {
     using D = typename V::D;
     D c[grupos_juntos], s[grupos_juntos], menos_s[grupos_juntos], total[grupos_juntos], menor_suma[grupos_juntos];
@@ -33,12 +33,12 @@ void evaluar_grupos(const double* primero, const double* candidatos, std::size_t
         const D primero0 = V::uno(primero[3 * a]);
         const D primero1 = V::uno(primero[3 * a + 1]);
         const D primero2 = V::uno(primero[3 * a + 2]);
-        const double* fila = candidatos + 3 * static_cast<std::size_t>(a) * paso;
+        const double* fila = candidatos + 3 * static_cast<std::size_t>(a) * columnas_fila;
         for (int g = 0; g < grupos; ++g) {
             const double* k = fila + static_cast<std::size_t>(g * V::ancho);
             const D x = V::cargar(k);
-            const D y = V::cargar(k + paso);
-            const D z = V::cargar(k + 2 * paso);
+            const D y = V::cargar(k + columnas_fila);
+            const D z = V::cargar(k + 2 * columnas_fila);
 
             // The turn: x*c and -x*s are exact in double, so their float rounding is the
             // scalar one; the second product is exact too and the sum is rounded once.
@@ -83,10 +83,10 @@ void evaluar_grupos(const double* primero, const double* candidatos, std::size_t
 template <class V>
 void evaluar_columnas(const double* primero, const double* candidatos, int columnas, const float* angulos,
                       float* valores, unsigned char* dudosos, int n, int atomos) {
-    const std::size_t paso = static_cast<std::size_t>(columnas);
+    const std::size_t columnas_fila = static_cast<std::size_t>(columnas);
     for (int c0 = 0; c0 < n; c0 += grupos_juntos * V::ancho) {
         const int resto = (n - c0) / V::ancho;
-        evaluar_grupos<V>(primero, candidatos + c0, paso, angulos + c0, valores + c0, dudosos + c0,
+        evaluar_grupos<V>(primero, candidatos + c0, columnas_fila, angulos + c0, valores + c0, dudosos + c0,
                           resto < grupos_juntos ? resto : grupos_juntos, atomos);
     }
 }

@@ -62,13 +62,13 @@ Recorrido recorrer(const std::vector<Objetivo>& objetivos) {
     Recorrido cuenta;
     while (!vivas.empty()) {
         const int n = static_cast<int>(vivas.size());
-        const std::size_t paso = static_cast<std::size_t>((n + 7) / 8 * 8);
-        std::vector<float> filas(filas_brent * paso);
-        std::vector<std::int32_t> iteracion(paso);
-        std::vector<float> valores(paso);
-        std::vector<unsigned char> resultado(paso);
-        const ColumnasBrent columnas{filas.data(), paso, iteracion.data(), 1e-6f};
-        for (std::size_t p = 0; p < paso; ++p) {
+        const std::size_t columnas_fila = static_cast<std::size_t>((n + 7) / 8 * 8);
+        std::vector<float> filas(filas_brent * columnas_fila);
+        std::vector<std::int32_t> iteracion(columnas_fila);
+        std::vector<float> valores(columnas_fila);
+        std::vector<unsigned char> resultado(columnas_fila);
+        const ColumnasBrent columnas{filas.data(), columnas_fila, iteracion.data(), 1e-6f};
+        for (std::size_t p = 0; p < columnas_fila; ++p) {
             const int c = vivas[p < static_cast<std::size_t>(n) ? p : 0];
             guardar_columna_brent(columnas, p, escalar[static_cast<std::size_t>(c)]);
             valores[p] = valor(objetivos[static_cast<std::size_t>(c)], escalar[static_cast<std::size_t>(c)].u);
