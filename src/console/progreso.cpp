@@ -52,7 +52,8 @@ Progreso::~Progreso() { terminar_progreso(this); }
 void empezar_progreso(Progreso* p, std::int64_t total, bool puntos) {
     p->activo = isatty(STDERR_FILENO) != 0 && !(puntos && progreso_comparte_terminal());
     p->total = total;
-    p->inicio = p->ultima = std::chrono::steady_clock::now();
+    p->inicio = std::chrono::steady_clock::now();
+    p->ultima = p->inicio - pausa;  // the first news is shown at once
     p->mostrado = false;
 }
 

@@ -50,5 +50,11 @@ done
 for f in .resumen .json; do
   sed 's/sola/opciones/g' "sola$f" | cmp - "opciones$f" || fallos=1
 done
+# anillos-mpi calls itself by its own name.
+if [ "$rangos" -eq 1 ]; then
+  version=$(mpirun -np 1 "$anillos_mpi" --version)
+  [ "${version%% *}" = anillos-mpi ] || { echo "--version: $version" >&2; fallos=1; }
+  mpirun -np 1 "$anillos_mpi" --help | grep -qx 'Uso: anillos-mpi' || { echo "--help names another program" >&2; fallos=1; }
+fi
 [ "$fallos" -eq 0 ] && echo "$rangos ranks x 1..3 threads: the same bytes as one thread ($(wc -l < uno.txt) pairs), from the options too"
 exit "$fallos"
