@@ -40,15 +40,27 @@ for p in anillos-cif anillos-plot; do
     grep -qF -- "$(printf %s "$o" | sed 's/-/\\-/g')" "$pagina" || fallo "$p.1 no documenta $o"
   done
 done
-man="$prefijo/share/man/man1/anillos.1"
-[ -f "$man" ] || fallo "falta share/man/man1/anillos.1"
-# The page renders without troff warnings and documents every option and the exit statuses.
-if command -v groff >/dev/null; then
-  avisos="$(groff -man -Tascii -ww -z "$man" 2>&1)"
-  [ -z "$avisos" ] || fallo "groff: $avisos"
-fi
-for o in --atomos --posiciones --max --entrada --salida --help --version; do
-  grep -qF -- "$(printf %s "$o" | sed 's/-/\\-/g')" "$man" || fallo "la pagina de manual no documenta $o"
+# Each executable's page renders without troff warnings and documents every long option of
+# its --help and the exit statuses.
+programas=(anillos)
+[ -x "$build/anillos-mpi" ] && programas+=(anillos-mpi)
+for p in "${programas[@]}"; do
+  man="$prefijo/share/man/man1/$p.1"
+  [ -f "$man" ] || fallo "falta share/man/man1/$p.1"
+  if command -v groff >/dev/null; then
+    avisos="$(groff -man -Tascii -ww -z "$man" 2>&1)"
+    [ -z "$avisos" ] || fallo "groff ($p.1): $avisos"
+  fi
+  grep -q "ESTADO DE SALIDA" "$man" || fallo "$p.1 no documenta el estado de salida"
+  # bash completes its options
+  [ -f "$prefijo/share/bash-completion/completions/$p" ] || fallo "falta el completado de bash de $p"
+  # and what is installed carries no debug information
+  if command -v readelf >/dev/null && readelf -S "$prefijo/bin/$p" | grep -q '\.debug_info'; then
+    fallo "bin/$p conserva la informacion de depuracion"
+  fi
 done
-grep -q "EXIT STATUS\|ESTADO DE SALIDA" "$man" || fallo "la pagina de manual no documenta el estado de salida"
-echo "instalado: bin/anillos, bin/anillos-cif, bin/anillos-plot, share/man/man1/anillos.1"
+man="$prefijo/share/man/man1/anillos.1"
+for o in $("$prefijo/bin/anillos" --help | grep -o -- '--[a-z-]*[a-z]' | sort -u); do
+  grep -qF -- "$(printf %s "$o" | sed 's/-/\\-/g')" "$man" || fallo "anillos.1 no documenta $o"
+done
+echo "instalado: bin/anillos, bin/anillos-cif, bin/anillos-plot, sus paginas de manual y el completado de bash, sin informacion de depuracion"
