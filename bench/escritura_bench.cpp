@@ -80,8 +80,9 @@ void BM_escritura(benchmark::State& estado) {
     rmdir(carpeta);
     liberar_bloque(nombres);
     nombres = nullptr;
-    estado.counters["pares/s"] = benchmark::Counter(static_cast<double>(pares), benchmark::Counter::kIsRate);
-    estado.counters["MB/s"] = benchmark::Counter(static_cast<double>(bytes) * 1e-6, benchmark::Counter::kIsRate);
+    // Rates carry their "/s" from the library: "pares=1.2M/s", "bytes=258M/s".
+    estado.counters["pares"] = benchmark::Counter(static_cast<double>(pares), benchmark::Counter::kIsRate);
+    estado.counters["bytes"] = benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kIsRate);
     estado.counters["bytes/par"] = static_cast<double>(bytes) / static_cast<double>(pares);
 }
 BENCHMARK(BM_escritura)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -104,9 +105,10 @@ void BM_formato(benchmark::State& estado) {
     }
     liberar_bloque(nombres);
     nombres = nullptr;
-    estado.counters["pares/s"] = benchmark::Counter(static_cast<double>(pares), benchmark::Counter::kIsRate);
-    estado.counters["ns/par"] = benchmark::Counter(static_cast<double>(pares) * 1e-9,
-                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // "pares=2.4M/s" and the time of one pair in seconds with its prefix: "por_par=407n".
+    estado.counters["pares"] = benchmark::Counter(static_cast<double>(pares), benchmark::Counter::kIsRate);
+    estado.counters["por_par"] = benchmark::Counter(static_cast<double>(pares),
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_formato)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -177,8 +179,9 @@ void BM_anexado(benchmark::State& estado) {
     rmdir(carpeta);
     liberar_bloque(nombres);
     nombres = nullptr;
-    estado.counters["pares/s"] = benchmark::Counter(static_cast<double>(pares), benchmark::Counter::kIsRate);
-    estado.counters["MB/s"] = benchmark::Counter(static_cast<double>(bytes) * 1e-6, benchmark::Counter::kIsRate);
+    // Rates carry their "/s" from the library: "pares=1.2M/s", "bytes=258M/s".
+    estado.counters["pares"] = benchmark::Counter(static_cast<double>(pares), benchmark::Counter::kIsRate);
+    estado.counters["bytes"] = benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kIsRate);
     estado.counters["bytes/par"] = static_cast<double>(bytes) / static_cast<double>(pares);
 }
 BENCHMARK(BM_anexado)->Unit(benchmark::kMillisecond)->UseRealTime();

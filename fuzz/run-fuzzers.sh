@@ -18,7 +18,7 @@ cmake -S . -B "$construccion" -G Ninja \
   -DANILLOS_FUZZ=ON -DANILLOS_TESTS=OFF -DANILLOS_BENCH=OFF -DANILLOS_SANITIZE=OFF >/dev/null
 cmake --build "$construccion" --target registros_fuzz dialogo_fuzz
 
-borrador="$(mktemp -d /tmp/anillos-fuzz.XXXXXX)"
+borrador="$(mktemp -d "${TMPDIR:-/tmp}/anillos-fuzz.XXXXXX")"
 trap 'rm -rf "$borrador"' EXIT
 resumen=()
 fallos=0

@@ -12,6 +12,8 @@
 // for the near ones and for one float in 65536, whose error gives the largest error seen.
 // Run it again under GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX2,-FMA (and -AVX,-AVX2,-FMA) to
 // check glibc's other versions; the checksum of the double results tells the versions apart.
+#include <sched.h>
+
 #include <mpfr.h>
 
 #include <algorithm>
@@ -26,8 +28,11 @@
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
+
+#include "state/mensajes.hpp"
 
 namespace {
 
@@ -237,12 +242,32 @@ void raiz(int hilos) {
 
 }  // namespace
 
+// The CPUs this process may run on (its affinity mask), not every CPU of the machine.
+int cpus_propias() {
+    cpu_set_t cpus;
+    if (sched_getaffinity(0, sizeof cpus, &cpus) == 0 && CPU_COUNT(&cpus) > 0) return CPU_COUNT(&cpus);
+    const unsigned n = std::thread::hardware_concurrency();
+    return n > 0 ? static_cast<int>(n) : 1;
+}
+
 int main(int argc, char** argv) {
-    if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "uso: %s giro|celda|raiz [hilos]\n", argv[0]);
+    const bool ayuda = argc == 2 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0);
+    if (ayuda || argc < 2 || argc > 3 ||
+        (std::strcmp(argv[1], "giro") != 0 && std::strcmp(argv[1], "celda") != 0 && std::strcmp(argv[1], "raiz") != 0)) {
+        const std::string uso = local(
+            "uso: comprobar-redondeo giro|celda|raiz [hilos]\n"
+            "  giro   cada ángulo float de la búsqueda, [-0.0001, 6.2833]\n"
+            "  celda  cada ángulo de celda float en grados, (0, 180)\n"
+            "  raiz   cada float no negativo: pow(s, 0.5) frente a sqrt(s)\n"
+            "hilos: por defecto, las CPU que el proceso puede usar\n");
+        std::fputs(uso.c_str(), ayuda ? stdout : stderr);
+        return ayuda ? 0 : 2;
+    }
+    const int hilos = argc == 3 ? std::atoi(argv[2]) : cpus_propias();
+    if (hilos < 1) {
+        std::fprintf(stderr, "comprobar-redondeo: error: hilos debe ser un entero positivo, no '%s'\n", argv[2]);
         return 2;
     }
-    const int hilos = argc == 3 ? std::atoi(argv[2]) : static_cast<int>(std::thread::hardware_concurrency());
     const char* tunables = std::getenv("GLIBC_TUNABLES");
     std::printf("hilos: %d, GLIBC_TUNABLES=%s\n", hilos, tunables != nullptr ? tunables : "");
     const auto t0 = std::chrono::steady_clock::now();
@@ -254,11 +279,8 @@ int main(int argc, char** argv) {
         const long double pi_float = std::bit_cast<float>(0x40490FDAu);
         seno_coseno("celda", std::nextafterf(0.0f, 1.0f), std::nextafterf(180.0f, 0.0f), hilos,
                     [pi_float](float g) { return static_cast<double>((static_cast<long double>(g) / 180) * pi_float); });
-    } else if (std::strcmp(argv[1], "raiz") == 0) {
-        raiz(hilos);
     } else {
-        std::fprintf(stderr, "uso: %s giro|celda|raiz [hilos]\n", argv[0]);
-        return 2;
+        raiz(hilos);
     }
     const double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     std::printf("tiempo: %.1f s\n", segundos);
