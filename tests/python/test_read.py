@@ -38,6 +38,11 @@ MALOS = [
     ("celda_imposible", BIEN.replace(";90;95;100;", ";90;95;-100;"), "la celda no puede existir"),
     ("degenerado", "r1;10;10;10;90;90;90;" + ";".join(["0.1"] * 18) + "\n", "registro 1 (anillo 'r1')"),
     ("demasiados", BIEN * 3, "el archivo tiene más de 2 anillos"),
+    ("nombre_largo", BIEN.replace("r1", "x" * 212), "registro 1, línea 1"),
+    ("sin_separador", BIEN.replace(";0.1500;", ";0.1500 "), "falta el separador"),
+    ("exponente_vacio", BIEN.replace("0.1500", "0.15e"), "exponente"),
+    ("no_cabe", BIEN.replace("0.1500", "1e39"), "1e39"),
+    ("sobrante", BIEN + "resto\n", "registro 2"),
 ]
 
 
