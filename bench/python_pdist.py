@@ -59,6 +59,25 @@ def main():
         data = anillos.read(datos, 6)
         rings = anillos.normalize(data.cells, data.frac)
         print(f"{L} rings, {P} pairs, six start positions")
+        # distance(): every pair of the first rings one call at a time, against the same pairs in one
+        # pdist call on one thread; the difference is the cost of a call beyond its pair. Measured
+        # first, before OpenMP's threads exist to spin beside it.
+        sub = rings[:30]
+        Ps = 30 * 29 // 2
+        for starts in (STARTS, (1,)):
+            llamadas, juntos = [], []
+            for _ in range(veces):
+                t0 = time.perf_counter()
+                for i in range(30):
+                    for j in range(i + 1, 30):
+                        anillos.distance(sub[i], sub[j], starts)
+                llamadas.append((time.perf_counter() - t0) / Ps)
+                t0 = time.perf_counter()
+                anillos.pdist(sub, starts, threads=1)
+                juntos.append((time.perf_counter() - t0) / Ps)
+            por_llamada, por_par = min(llamadas), min(juntos)
+            print(f"  distance(), {len(starts)} start(s): {por_llamada * 1e6:.1f} us per call, {por_par * 1e6:.1f} us "
+                  f"per pair in pdist: {(por_llamada - por_par) * 1e6:.1f} us per call beyond the pair")
         for h in hilos:
             t = os.cpu_count() if h == "all" else int(h)
             tp, tm = [], []
@@ -68,22 +87,6 @@ def main():
             tp, tm = min(tp), min(tm)
             print(f"  {t:3d} threads: program {P / tp:10.0f} pairs/s, pdist {P / tm:10.0f} pairs/s, "
                   f"pdist/program {tp / tm:.3f}")
-
-        # distance(): every pair of the first rings one call at a time, against the same pairs in one
-        # pdist call on one thread; the difference is the cost of a call beyond its pair.
-        sub = rings[:30]
-        Ps = 30 * 29 // 2
-        llamadas, juntos = [], []
-        for _ in range(veces):
-            t0 = time.perf_counter()
-            for i in range(30):
-                for j in range(i + 1, 30):
-                    anillos.distance(sub[i], sub[j], STARTS)
-            llamadas.append((time.perf_counter() - t0) / Ps)
-            juntos.append(modulo(sub, 1) / Ps)
-        por_llamada, por_par = min(llamadas), min(juntos)
-        print(f"  distance(): {por_llamada * 1e6:.1f} us per call, {por_par * 1e6:.1f} us per pair in pdist: "
-              f"{(por_llamada - por_par) * 1e6:.1f} us per call beyond the pair")
 
 
 if __name__ == "__main__":
