@@ -55,28 +55,33 @@ std::vector<std::string> nombres_de_resultados(const std::string& base) {
 std::string explicar(const Creacion& c) {
     switch (c.estado) {
         case Creacion::Estado::creados: return "";
-        case Creacion::Estado::tomado: return "'" + c.archivo + local("' ya existe; ningún archivo anterior se sobrescribe");
+        case Creacion::Estado::tomado:
+            return "'" + c.archivo + local("' ya existe; ningún archivo anterior se sobrescribe");
         case Creacion::Estado::no_se_puede_crear:
             return local("no se puede crear el archivo '") + c.archivo + "': " + motivo_error(c.numero_error);
         case Creacion::Estado::no_se_puede_publicar:
             return local("no se pueden guardar resultados en la carpeta de '") + c.archivo +
-                   local("': su sistema de archivos no admite renombrar sin reemplazar ni crear enlaces, y sin ellos "
-                         "un archivo que apareciera con ese nombre durante el cálculo se sustituiría");
+                   local(
+                       "': su sistema de archivos no admite renombrar sin reemplazar ni crear enlaces, y sin ellos "
+                       "un archivo que apareciera con ese nombre durante el cálculo se sustituiría");
     }
     return "";
 }
 
 std::string explicar_huerfanos(const Creacion& c) {
     std::string aviso;
-    if (!c.huerfanos_borrados.empty())
-        aviso += local("se han borrado archivos sin terminar de ejecuciones anteriores de esta máquina que ya "
-                       "no siguen: ") +
-                 entre_comillas(c.huerfanos_borrados);
-    if (!c.huerfanos_que_quedan.empty())
-        aviso += (aviso.empty() ? "" : "; ") +
-                 local("quedan archivos sin terminar de ejecuciones anteriores de esta máquina que ya no siguen, "
-                       "y no se han podido borrar: ") +
-                 entre_comillas(c.huerfanos_que_quedan);
+    const auto anadir = [&aviso](const std::vector<std::string>& nombres, const char* texto) {
+        if (nombres.empty()) return;
+        aviso += (aviso.empty() ? "" : "; ") + local(texto) + entre_comillas(nombres);
+    };
+    anadir(c.huerfanos.borrados,
+           "se han borrado archivos sin terminar de ejecuciones anteriores de esta máquina que ya no siguen: ");
+    anadir(c.huerfanos.quedan,
+           "quedan archivos sin terminar de ejecuciones anteriores de esta máquina que ya no siguen, y no se han "
+           "podido borrar: ");
+    anadir(c.huerfanos.ajenos,
+           "hay archivos sin terminar de ejecuciones en otras máquinas, que desde aquí no se sabe si siguen (si "
+           "ya no siguen, pueden borrarse): ");
     return aviso;
 }
 
@@ -93,8 +98,7 @@ Creacion ArchivosResultado::crear(const std::vector<std::string>& nombres) {
     Creacion c;
     std::set<std::string> carpetas;
     for (const std::string& nombre : nombres)
-        if (carpetas.insert(carpeta_de(nombre)).second)
-            borrar_huerfanos(carpeta_de(nombre), &c.huerfanos_borrados, &c.huerfanos_que_quedan);
+        if (carpetas.insert(carpeta_de(nombre)).second) borrar_huerfanos(carpeta_de(nombre), &c.huerfanos);
     const std::string dueno = dueno_propio();
     for (const std::string& nombre : nombres) {
         archivos_.push_back(std::make_unique<Archivo>());
@@ -104,8 +108,7 @@ Creacion ArchivosResultado::crear(const std::vector<std::string>& nombres) {
             archivos_.clear();
             Creacion f = fallida(
                 e == ENOTSUP ? Creacion::Estado::no_se_puede_publicar : Creacion::Estado::no_se_puede_crear, nombre, e);
-            f.huerfanos_borrados = std::move(c.huerfanos_borrados);
-            f.huerfanos_que_quedan = std::move(c.huerfanos_que_quedan);
+            f.huerfanos = std::move(c.huerfanos);
             return f;
         }
     }
@@ -256,12 +259,12 @@ void ArchivosResultado::confirmar() {
     }
     if (e != 0) {
         const std::string motivo = e == EEXIST    ? local("ese nombre se ha ocupado durante el cálculo")
-                                   : e == ENOTSUP ? local("el sistema de archivos ya no admite renombrar sin "
-                                                          "reemplazar ni crear enlaces")
+                                   : e == ENOTSUP ? local(
+                                                        "el sistema de archivos ya no admite renombrar sin "
+                                                        "reemplazar ni crear enlaces")
                                                   : motivo_error(e);
         fallar(local("no se pudieron guardar los resultados como '") + archivos_[fallido]->nombre + "': " + motivo +
-               "; " +
-               abandonar());
+               "; " + abandonar());
     }
     creados_ = false;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "output/archivos_resultado_huerfanos.hpp"
 #include "output/archivos_resultado_publicacion.hpp"
 
 // The result files of base `base`: the distance list "<base>.txt" first, then the detail
@@ -25,9 +26,10 @@ struct Creacion {
     Estado estado = Estado::creados;
     std::string archivo;
     int numero_error = 0;
-    // Unfinished files of runs on this machine that were killed outright, found in the
-    // folder on the way: those removed and those that could not be.
-    std::vector<std::string> huerfanos_borrados, huerfanos_que_quedan;
+    // Unfinished files of other runs met in the folder on the way: those of runs on this
+    // machine that were killed outright (removed, or not when they could not be), and those
+    // of other machines.
+    Huerfanos huerfanos;
 
     explicit operator bool() const { return estado == Estado::creados; }
 };

@@ -44,8 +44,7 @@ std::string carpeta_de(const std::string& ruta) {
     return barra == 0 ? "/" : ruta.substr(0, barra);
 }
 
-void borrar_huerfanos(const std::string& carpeta, std::vector<std::string>* borrados,
-                      std::vector<std::string>* quedan) {
+void borrar_huerfanos(const std::string& carpeta, Huerfanos* huerfanos) {
     DIR* dir = opendir(carpeta.c_str());
     if (dir == nullptr) return;
     const int fd = dirfd(dir);
@@ -56,11 +55,13 @@ void borrar_huerfanos(const std::string& carpeta, std::vector<std::string>* borr
         struct stat datos {};
         if (fstatat(fd, entrada->d_name, &datos, AT_SYMLINK_NOFOLLOW) != 0) continue;
         if (!S_ISREG(datos.st_mode) || datos.st_uid != geteuid()) continue;
-        if (estado_del_dueno(dueno) != EstadoDueno::terminado) continue;
+        const EstadoDueno estado = estado_del_dueno(dueno);
+        if (estado == EstadoDueno::ajeno) huerfanos->ajenos.push_back(prefijo + entrada->d_name);
+        if (estado != EstadoDueno::terminado) continue;
         if (unlinkat(fd, entrada->d_name, 0) == 0)
-            borrados->push_back(prefijo + entrada->d_name);
+            huerfanos->borrados.push_back(prefijo + entrada->d_name);
         else if (errno != ENOENT)
-            quedan->push_back(prefijo + entrada->d_name);
+            huerfanos->quedan.push_back(prefijo + entrada->d_name);
     }
     closedir(dir);
 }

@@ -20,8 +20,15 @@ bool es_temporal(std::string_view nombre, Dueno* dueno);
 // The folder part of a path, "." when it has none.
 std::string carpeta_de(const std::string& ruta);
 
+// What a folder held of unfinished files that are not of a run going on here.
+struct Huerfanos {
+    std::vector<std::string> borrados;  // of ended runs of this machine, removed
+    std::vector<std::string> quedan;    // of ended runs of this machine, that could not be removed
+    std::vector<std::string> ajenos;    // of runs on other machines, which may still be going on
+};
+
 // Removes from `carpeta` every unfinished file of this user whose owner has ended on this
-// machine (killed outright, by SIGKILL or a lost launcher, so that it could not remove it).
-// The paths removed go to `borrados`, those that could not be removed to `quedan`. Files
-// of a running process and of other machines are left alone.
-void borrar_huerfanos(const std::string& carpeta, std::vector<std::string>* borrados, std::vector<std::string>* quedan);
+// machine (killed outright, by SIGKILL or a lost launcher, so that it could not remove it),
+// and notes the paths in `huerfanos`. Files of a running process are left alone, and those
+// of other machines too (only noted): from here it cannot be told whether they still run.
+void borrar_huerfanos(const std::string& carpeta, Huerfanos* huerfanos);

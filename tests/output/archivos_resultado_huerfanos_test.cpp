@@ -51,12 +51,15 @@ TEST(Huerfanos, OnlyFilesOfEndedOwnersOnThisMachineGo) {
         else
             carpeta.escribir(c.nombre, "x");
     }
-    std::vector<std::string> borrados, quedan;
-    borrar_huerfanos(carpeta.ruta().string(), &borrados, &quedan);
+    Huerfanos h;
+    borrar_huerfanos(carpeta.ruta().string(), &h);
     for (const Caso& c : casos) EXPECT_EQ(!carpeta.existe(c.nombre), c.se_borra) << c.nombre;
-    EXPECT_EQ(borrados.size(), 3u);
-    EXPECT_TRUE(quedan.empty());
-    for (const std::string& b : borrados) EXPECT_EQ(b.rfind(carpeta.ruta().string() + "/.", 0), 0u) << b;
+    EXPECT_EQ(h.borrados.size(), 3u);
+    EXPECT_TRUE(h.quedan.empty());
+    for (const std::string& b : h.borrados) EXPECT_EQ(b.rfind(carpeta.ruta().string() + "/.", 0), 0u) << b;
+    // Another machine's file is only told of.
+    ASSERT_EQ(h.ajenos.size(), 1u);
+    EXPECT_NE(h.ajenos[0].find(otra_maquina.maquina + ".Ij56Kl"), std::string::npos) << h.ajenos[0];
 }
 
 // Creating the files of a base clears the folder first and says what it removed.
@@ -70,8 +73,8 @@ TEST(Huerfanos, CreatingTheFilesReportsWhatWasRemoved) {
     ArchivosResultado archivos;
     const Creacion c = archivos.crear((carpeta / "res").string());
     ASSERT_TRUE(c);
-    ASSERT_EQ(c.huerfanos_borrados.size(), 1u);
-    EXPECT_EQ(c.huerfanos_borrados[0], (carpeta / dejado).string());
+    ASSERT_EQ(c.huerfanos.borrados.size(), 1u);
+    EXPECT_EQ(c.huerfanos.borrados[0], (carpeta / dejado).string());
     EXPECT_NE(explicar_huerfanos(c).find("se han borrado archivos sin terminar"), std::string::npos);
     EXPECT_FALSE(carpeta.existe(dejado));
     // Its own unfinished files carry this process as their owner.
