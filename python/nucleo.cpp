@@ -82,7 +82,6 @@ int hilos_pedidos(std::optional<int> hilos) { return hilos ? *hilos : hilos_pare
 class Vigilancia {
 public:
     bool interrumpido() {
-        if (++cuenta_ % 64 != 0) return false;
         const auto ahora = std::chrono::steady_clock::now();
         if (ahora - ultima_ < intervalo) return false;
         ultima_ = ahora;
@@ -98,7 +97,6 @@ public:
 private:
     static constexpr std::chrono::milliseconds intervalo{20};
     std::chrono::steady_clock::time_point ultima_ = std::chrono::steady_clock::now();
-    unsigned cuenta_ = 0;
     bool interrumpido_ = false;
 };
 
@@ -321,13 +319,23 @@ long long pares(const Arreglo& anillos, const std::vector<int>& inicios, std::op
     return m.avisos;
 }
 
-// The K nearest rings of every ring from a condensed matrix (P,) of L rings.
+// The K nearest rings of every ring from a condensed matrix (P,) of L rings: the pairs offered
+// row by row, as vecinos_de_condensada does, with a look for Ctrl+C after every row (a matrix
+// of 10^5 rings, memory-mapped, takes minutes to read).
 void vecinos_de_matriz(const Arreglo& matriz, int L, int K, const py::buffer& indices, const py::buffer& cercanas) {
     auto* i = static_cast<std::int32_t*>(destino(indices, static_cast<std::int64_t>(L) * K, 4));
     auto* d = static_cast<float*>(destino(cercanas, static_cast<std::int64_t>(L) * K, 4));
     if (matriz.size() != pares_de(L)) throw py::value_error("la matriz no tiene L(L-1)/2 elementos");
-    const py::gil_scoped_release sin_gil;
-    vecinos_de_condensada(L, K, matriz.data(), i, d);
+    const float* condensada = matriz.data();
+    Vigilancia vigilancia;
+    {
+        const py::gil_scoped_release sin_gil;
+        iniciar_vecinos(L, K, i, d);
+        std::int64_t q = 0;
+        for (int a = 0; a < L && !vigilancia.interrumpido(); ++a)
+            for (int b = a + 1; b < L; ++b) anotar_par_vecinos(K, i, d, a, b, condensada[q++]);
+    }
+    vigilancia.lanzar_si_interrumpido();
 }
 
 }  // namespace

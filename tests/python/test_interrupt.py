@@ -92,3 +92,30 @@ def test_the_gil_is_free_while_the_pairs_run(ejemplo):
     assert len(vueltas) > 10
     for k in range(2):
         assert (resultados[k].view(np.uint32) == esperada.view(np.uint32)).all()
+
+
+def test_ctrl_c_stops_the_neighbours_of_a_matrix():
+    # A matrix of 30 000 rings (1.8 GB, calloc's zero pages that cost no memory until written).
+    hijo = r"""
+import sys
+import numpy as np
+import anillos
+L = 30000
+d = np.zeros(L * (L - 1) // 2, np.float32)
+print("empieza", flush=True)
+try:
+    anillos.neighbors_from_matrix(d, 10)
+    print("terminado sin interrupcion", flush=True)
+except KeyboardInterrupt:
+    print("interrumpido", flush=True)
+"""
+    p = subprocess.Popen([sys.executable, "-c", hijo], stdout=subprocess.PIPE,
+                         stderr=subprocess.PIPE, text=True)
+    try:
+        assert p.stdout.readline().strip() == "empieza"
+        time.sleep(0.3)
+        p.send_signal(signal.SIGINT)
+        salida, error = p.communicate(timeout=30)
+    finally:
+        p.kill()
+    assert salida.strip() == "interrumpido", error
