@@ -175,7 +175,7 @@ Parada prueba_de_parada(const Estado& s, float tol_f) {
         // t1 = tol |x| + 1e-10, the product exact.
         const D suma_t1 = _mm256_add_pd(_mm256_mul_pd(uno(static_cast<double>(tol_f)), absoluto(xh)), uno(piso_brent));
         t1_h[h] = suma_t1;
-        duda_t1_h[h] = en_medio(suma_t1);
+        duda_t1_h[h] = en_medio(suma_t1);  // no float x of the angle search meets it with tol = 1e-6
         const D t1 = _mm256_cvtps_pd(_mm256_cvtpd_ps(suma_t1));
         const D t2 = _mm256_add_pd(t1, t1);
         // t2 - (b - a)/2 >= |x - m|.

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -282,6 +284,31 @@ TEST(BrentCarriles, AnAbscissaOrValueOutsideTheExactRangeIsLeftToTheScalarStep) 
         antes.u = antes.b;
         EXPECT_EQ(paso_en_carriles(antes, 9.5f), caso.dudoso ? paso_dudoso : paso_sigue) << caso.que;
     }
+}
+
+// A golden-section step whose product 0.381966 e lands, in double, exactly on a float
+// midpoint, while the extended product lies just above it: the double rounds to even,
+// the scalar step to the float above. e = 0x1.5b233p+1 = b - x is one of the floats that do
+// this (their significand is what matters; real searches meet them). The lanes must leave
+// the step to the scalar step; with the midpoint test gone they store the step one float
+// low.
+TEST(BrentCarriles, AGoldenStepOnAFloatMidpointInDoubleIsLeftToTheScalarStep) {
+    if (carriles_del_procesador() != Carriles::avx2) GTEST_SKIP() << "no AVX2 and FMA on this processor";
+    const float e = 0x1.5b233p+1f;
+    const double en_doble = razon_aurea * static_cast<double>(e);
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(en_doble) & ((std::uint64_t{1} << 29) - 1), std::uint64_t{1} << 28);
+    ASSERT_NE(static_cast<float>(en_doble),
+              static_cast<float>(static_cast<long double>(razon_aurea) * static_cast<long double>(e)));
+    BusquedaBrent antes{};
+    antes.a = 1.0f, antes.x = 3.0f, antes.b = 3.0f + e;  // x below the midpoint: the step goes to b
+    ASSERT_EQ(antes.b - antes.x, e);
+    antes.w = 2.0f, antes.v = 4.0f;
+    antes.fx = 1.0f, antes.fw = 2.0f, antes.fv = 1.5f;
+    antes.e = 0.0f, antes.d = 0.0f;  // no parabola: the golden section
+    antes.tol = 1e-6f;
+    antes.u = antes.b;
+    antes.iteracion = 5;
+    EXPECT_EQ(paso_en_carriles(antes, 9.5f), paso_dudoso);
 }
 
 }  // namespace
