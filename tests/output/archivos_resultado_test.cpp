@@ -159,7 +159,7 @@ TEST(ArchivosResultado, ResultFilesGetTheUsualPermissionsUnderUmask022) {
 // The order in which the names appear, as another process watching the folder sees it: the
 // distance list, whose presence says that the set is complete, comes last, after every other
 // file of the set; by a rename or by the link fallback, which leaves no unfinished file behind.
-TEST(ArchivosResultado, TheListAppearsLastAndNoUnfinishedFileStays) {
+TEST(ArchivosResultado, TheListAppearsLastAndTheLinkFallbackLeavesNoTemporary) {
     for (Sistema sistema : {Sistema::completo, Sistema::solo_enlaces}) {
         const char* que = sistema == Sistema::completo ? "rename" : "link fallback";
         LlamadasDelSistema llamadas;
