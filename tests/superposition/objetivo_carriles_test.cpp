@@ -1,4 +1,6 @@
 // Lane kernels of the objective: every value they vouch for is d_gamma's, bit for bit.
+#include "superposition/objetivo_carriles.hpp"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -11,11 +13,13 @@
 
 #include "busqueda_fixture.hpp"
 #include "state/estado.hpp"
-#include "support/anillo_al_azar.hpp"
-#include "support/bloques_geometria.hpp"
+#include "superposition/busqueda_conjunta.hpp"
+#include "superposition/busqueda_escalar.hpp"
+#include "superposition/cambio.hpp"
 #include "superposition/carriles.hpp"
 #include "superposition/giro.hpp"
-#include "superposition/objetivo_carriles.hpp"
+#include "support/anillo_al_azar.hpp"
+#include "support/bloques_geometria.hpp"
 
 namespace {
 
@@ -230,6 +234,51 @@ TEST_F(ObjetivoCarrilesTest, ValuesAtTheEdgesOfTheRangesAreMarkedOnTheirSide) {
             EXPECT_EQ(comparar(kernel, caso.primero, candidatos, angulos), caso.dudoso ? kernel.ancho : 0)
                 << kernel.nombre << ": " << caso.que;
         }
+}
+
+// The objective value that needs the scalar path, from a pair of generated seven-rings
+// (shared data, lane-fallback): the second ring renumbered from atom 2 and mirrored
+// (u = 1, v = 0, a = 1, b = 0), turned by 0x1.58aceep+2. One atom's d1 = 0x1.559p-4 squares
+// to an exact float midpoint, and a tiny earlier sum, which double loses and extended
+// precision keeps, decides the rounding: double gives 0x1.8009b4p-3, the scalar path
+// 0x1.8009b6p-3. The kernels must mark it, and the pair must come out as on the scalar path.
+TEST_F(ObjetivoCarrilesTest, TheSharedLaneFallbackValueIsLeftToTheScalarPath) {
+    preparar(7);
+    const std::uint32_t primero_bits[21] = {0xb687fe6d, 0x3f938148, 0x36c03529, 0x3f66a5fc, 0x3f37ef64, 0xb5ded30c,
+                                            0x3f8fceb0, 0xbe834a68, 0xb6adbb5d, 0x3effff78, 0xbf84e5ba, 0x369fea4a,
+                                            0xbf000038, 0xbf84e5bf, 0x36692a80, 0xbf8fce76, 0xbe834a95, 0xb6cf5414,
+                                            0xbf66a5aa, 0x3f37ef7d, 0x34b6217a};
+    const std::uint32_t segundo_bits[21] = {0xb82350d3, 0x3f88d1ac, 0xb71518f9, 0x3f55f678, 0x3f2a9e99, 0x3bee3122,
+                                            0x3f856425, 0xbe739473, 0xbe21db0a, 0x3eed7a45, 0xbf768b2e, 0x3eaf2502,
+                                            0xbeed79ab, 0xbf768c30, 0xbeaf26a2, 0xbf8565e8, 0xbe739d8a, 0x3e21df7f,
+                                            0xbf55f093, 0x3f2aa1f5, 0xbbee1da8};
+    std::vector<float> primero(21), segundo(21), candidato(21);
+    for (std::size_t e = 0; e < 21; ++e) {
+        primero[e] = std::bit_cast<float>(primero_bits[e]);
+        segundo[e] = std::bit_cast<float>(segundo_bits[e]);
+    }
+    cambio(1, 0, 1, 0, segundo.data(), candidato.data());
+    const float gamma = 0x1.58aceep+2f;
+    p_If1 = primero.data();
+    for (std::size_t e = 0; e < 21; ++e) If2cond[e] = candidato[e];
+    EXPECT_EQ(bits(d_gamma(gamma)), bits(0x1.8009b6p-3f));
+    for (const Kernel& kernel : kernels_disponibles()) {
+        std::vector<std::vector<float>> candidatos(static_cast<std::size_t>(kernel.ancho), candidato);
+        std::vector<float> angulos(static_cast<std::size_t>(kernel.ancho), gamma);
+        EXPECT_EQ(comparar(kernel, primero, candidatos, angulos), kernel.ancho) << kernel.nombre;
+    }
+    EstadoDePrueba::poner_inicios({2});
+    const float escalar = distancia_d_escalar(primero.data(), segundo.data());
+    const int registro_escalar[4] = {umin, vmin, amin, bmin};
+    const float gamma_escalar = gamma_min;
+    for (Carriles carriles : {Carriles::sse2, Carriles::avx2}) {
+        const Carriles antes = carriles_en_uso();
+        usar_carriles(carriles);
+        EXPECT_EQ(bits(distancia_d_conjunta(primero.data(), segundo.data())), bits(escalar));
+        EXPECT_EQ((std::vector<int>{umin, vmin, amin, bmin}), std::vector<int>(registro_escalar, registro_escalar + 4));
+        EXPECT_EQ(bits(gamma_min), bits(gamma_escalar));
+        usar_carriles(antes);
+    }
 }
 
 }  // namespace
