@@ -292,7 +292,7 @@ void comprobar_rechazo(const std::vector<float>& celda, const std::vector<float>
                        const std::string& motivo) {
     const bool celda_mala = defecto_celda(celda.data()) != nullptr;
     const bool motivo_celda = empieza(motivo, "la celda no puede existir");
-    const bool motivo_pequeno = empieza(motivo, "el anillo es demasiado pequeno para su celda");
+    const bool motivo_pequeno = empieza(motivo, "el anillo es demasiado pequeño para su celda");
     const bool motivo_normalizar = empieza(motivo, "el anillo no se puede normalizar");
     const bool motivo_anillo = motivo_pequeno || motivo_normalizar || empieza(motivo, "anillo degenerado");
     if (celda_mala != motivo_celda) fallo();
@@ -376,7 +376,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* entrada, std::size_t t
         if (error.registro < 0 || error.registro > max + 1) fallo();
         if (error.linea < 1) fallo();
         const bool semantico = empieza(error.motivo, "la celda no puede existir") ||
-                               empieza(error.motivo, "el anillo es demasiado pequeno para su celda") ||
+                               empieza(error.motivo, "el anillo es demasiado pequeño para su celda") ||
                                empieza(error.motivo, "anillo degenerado") ||
                                empieza(error.motivo, "el anillo no se puede normalizar");
         if (esperado.veredicto == Veredicto::bueno) {
@@ -388,7 +388,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* entrada, std::size_t t
             // Every record before the broken one is well formed: the reader may stop at one of
             // them only for what its numbers mean, and at the broken one only for its text.
             if (error.registro > esperado.registro) fallo();
-            if ((error.registro < esperado.registro) != semantico) fallo();
+            // A wrong N said as such may name the record before the broken one: the record
+            // whose line runs on with more numbers than N asks for.
+            const bool desajuste = empieza(error.motivo, "el registro ") &&
+                                   error.motivo.find("; con N = ") != std::string::npos;
+            if (desajuste) {
+                if (error.registro != esperado.registro && error.registro != esperado.registro - 1) fallo();
+            } else if ((error.registro < esperado.registro) != semantico) {
+                fallo();
+            }
             if (semantico) {
                 const std::size_t k = static_cast<std::size_t>(error.registro) - 1;
                 if (error.registro < 1 || k >= esperado.celdas.size()) fallo();

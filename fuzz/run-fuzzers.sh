@@ -38,7 +38,8 @@ for nombre in registros dialogo; do
       -print_final_stats=1 "${diccionario[@]}" "$trabajo/corpus") >"$registro" 2>&1 || estado=$?
 
   ejecuciones="$(sed -n 's/^stat::number_of_executed_units: *//p' "$registro" | tail -n 1)"
-  cobertura="$(grep -o 'cov: [0-9]*' "$registro" | tail -n 1 | cut -d' ' -f2)"
+  # (a target that fails on its corpus prints no coverage: that must reach the summary below)
+  cobertura="$({ grep -o 'cov: [0-9]*' "$registro" || true; } | tail -n 1 | cut -d' ' -f2)"
   entradas="$(ls "$trabajo/corpus" | wc -l)"
   hallado=("$trabajo"/hallazgos/*)
   if [ "$estado" -eq 0 ] && [ ! -e "${hallado[0]}" ]; then

@@ -51,7 +51,7 @@ double enlace_medio(const float* anillo) {
 // The n-th number of a record, for messages: 0 to 5 the cell parameters, then x, y, z of
 // each atom. Built only when something is wrong.
 std::string campo(int n) {
-    if (n < 6) return std::string("el parametro de celda ") + parametros_celda[n];
+    if (n < 6) return std::string("el parámetro de celda ") + parametros_celda[n];
     return "la coordenada " + std::string(ejes[(n - 6) % 3]) + " del átomo " + std::to_string((n - 6) / 3 + 1);
 }
 
