@@ -152,6 +152,10 @@ extern "C" void al_recibir(int senal, siginfo_t* info, void*) {
         pthread_sigmask(SIG_UNBLOCK, &esta, nullptr);
         raise(senal);
     }
+    // Still here: the handler before ours did not end the process (or the fault is met
+    // again by it). The notes are spent; a later step must not wait for an end that is not
+    // coming.
+    fase.store(libre);
     errno = errno_guardado;
 }
 
