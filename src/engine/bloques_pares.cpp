@@ -96,7 +96,7 @@ bool calcular_algunos_pares(TallerPares* t) {
     for (std::int64_t q = desde; q < hasta; ++q) {
         ResultadoPar& r = b->resultados[static_cast<std::size_t>(q)];
         r = calcular_par(i, j);
-        if (fija_registro(r)) formatear_en_ranura(b, q, i, j, r);
+        if (fija_registro(r) && texto_de_entradas) formatear_en_ranura(b, q, i, j, r);
         siguiente_par(t->L, &i, &j);
     }
     std::lock_guard<std::mutex> guarda(t->cerrojo);
@@ -113,7 +113,8 @@ void empaquetar_bloque(TallerPares* t, int lugar, std::vector<char>* mensaje) {
     // The pairs after the block's first record that show it were left for this pass.
     bool con_registro = false;
     ResultadoPar registro{};
-    for (std::int64_t q = 0; q < b.n; ++q) {
+    if (!texto_de_entradas) c.sin_texto = b.n;
+    for (std::int64_t q = 0; q < b.n && texto_de_entradas; ++q) {
         const ResultadoPar& r = b.resultados[static_cast<std::size_t>(q)];
         if (fija_registro(r)) {
             registro = r;

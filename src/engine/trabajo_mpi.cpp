@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <thread>
 
+#include "pares/bloque_pares.hpp"
 #include "state/estado.hpp"
 
 std::vector<int> hilos_por_proceso;
@@ -18,8 +19,9 @@ namespace {
 int rango = 0;
 int procesos = 1;
 
-// The first message of rank 0: whether there is work, then N, size_s and leidas.
-constexpr int campos_cabecera = 4;
+// The first message of rank 0: whether there is work, then N, size_s, leidas and whether the
+// entries are wanted as text.
+constexpr int campos_cabecera = 5;
 
 // Broadcasts the header and waits for it without keeping a core busy: rank 0 may wait for
 // the user's answers for minutes while the other ranks wait for it.
@@ -81,7 +83,7 @@ int rango_mpi() { return rango; }
 int procesos_mpi() { return procesos; }
 
 void enviar_datos_mpi() {
-    std::int64_t cabecera[campos_cabecera] = {1, N, size_s, leidas};
+    std::int64_t cabecera[campos_cabecera] = {1, N, size_s, leidas, texto_de_entradas ? 1 : 0};
     difundir_cabecera(cabecera);
     MPI_Bcast(S, size_s, MPI_INT, 0, MPI_COMM_WORLD);
     difundir_anillos();
@@ -89,7 +91,7 @@ void enviar_datos_mpi() {
 }
 
 void cancelar_datos_mpi() {
-    std::int64_t cabecera[campos_cabecera] = {0, 0, 0, 0};
+    std::int64_t cabecera[campos_cabecera] = {};
     difundir_cabecera(cabecera);
 }
 
@@ -97,6 +99,7 @@ bool recibir_datos_mpi(int hilos) {
     std::int64_t cabecera[campos_cabecera] = {};
     difundir_cabecera(cabecera);
     if (cabecera[0] == 0) return false;
+    texto_de_entradas = cabecera[4] != 0;
     std::vector<int> inicios(static_cast<std::size_t>(cabecera[2]));
     MPI_Bcast(inicios.data(), static_cast<int>(inicios.size()), MPI_INT, 0, MPI_COMM_WORLD);
     // Room for just the rings that rank 0 read.

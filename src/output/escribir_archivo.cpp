@@ -146,7 +146,8 @@ bool entregar_bloque(void* contexto, const BloquePares& b) {
     for (long long k = 0; k < b.n; ++k) {
         const ResultadoPar& par = b.resultados[k];
         anotar_registro(par, &r->registro);
-        if (k < b.sin_texto) escribir_entrada(r->lista, r->detalle, i, j, par, r->registro);
+        if (k < b.sin_texto && (r->lista != nullptr || r->detalle != nullptr))
+            escribir_entrada(r->lista, r->detalle, i, j, par, r->registro);
         pasar_par(r, i, j, par, r->registro);
         siguiente_par(r->L, &i, &j);
     }
@@ -179,6 +180,11 @@ void escribir_pares(CalculoPares calcular, Resultados* rr) {
         seg->empezar(seg->contexto, r.L, nombre_de(r, Salida::lista), nombre_de(r, Salida::detalle),
                      binarios_previstos(r, descripcion.size()));
     if (r.con_binaria) empezar_binaria(&r.binaria);
+    // Without text files the engine formats nothing; the next run starts as before.
+    struct Texto {
+        ~Texto() { texto_de_entradas = true; }
+    } const restaurar;
+    texto_de_entradas = r.lista != nullptr || r.detalle != nullptr;
     const bool completo = calcular(r.L, entregar_bloque, &r);
     if (seg != nullptr && seg->terminar != nullptr) seg->terminar(seg->contexto);
     if (!completo || hubo_error(&r)) abandonar(&r);

@@ -19,6 +19,11 @@ struct BloquePares {
     unsigned long long largo_detalle = 0;
 };
 
+// Whether the writer takes the entries as text: it clears this before it calls the engine
+// when it writes neither text file, and an engine that formats where it computes then formats
+// and sends nothing but the results (every block with sin_texto = n). True otherwise.
+extern bool texto_de_entradas;
+
 // Receives the blocks in pair order on the calling thread; returns false to stop.
 using EntregaBloque = bool (*)(void* contexto, const BloquePares& bloque);
 

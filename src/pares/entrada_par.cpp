@@ -1,10 +1,14 @@
 // One pair's entry as text.
 #include "pares/entrada_par.hpp"
 
+#include "pares/bloque_pares.hpp"
+
 #include <cstdio>
 #include <cstring>
 
 #include "state/estado.hpp"
+
+bool texto_de_entradas = true;
 
 namespace {
 

@@ -56,5 +56,14 @@ if [ "$rangos" -eq 1 ]; then
   [ "${version%% *}" = anillos-mpi ] || { echo "--version: $version" >&2; fallos=1; }
   mpirun -np 1 "$anillos_mpi" --help | grep -qx 'Uso: anillos-mpi' || { echo "--help names another program" >&2; fallos=1; }
 fi
+# Without the text files the ranks send only the results: the binary files stay the same.
+estado=0
+OMP_NUM_THREADS=2 mpirun --bind-to none -np "$rangos" "$anillos_mpi" "${opciones[@]}" --sin-lista --sin-detalle \
+  -o binarias > /dev/null 2> binarias.errores || estado=$?
+[ "$estado" -eq 0 ] || { echo "binary only: mpirun ended with status $estado" >&2; cat binarias.errores >&2; fallos=1; }
+for f in .npy _detalle.npy _vecinos.npy; do
+  cmp "sola$f" "binarias$f" || fallos=1
+done
+[ ! -e binarias.txt ] && [ ! -e binarias_detalle.txt ] || fallos=1
 [ "$fallos" -eq 0 ] && echo "$rangos ranks x 1..3 threads: the same bytes as one thread ($(wc -l < uno.txt) pairs), from the options too"
 exit "$fallos"
