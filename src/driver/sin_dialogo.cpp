@@ -54,7 +54,8 @@ void ejecutar_sin_dialogo(const Opciones& o, const Ejecucion& e) {
     const std::string con_articulo = o.datos == "-" ? fuente : local("el ") + fuente;
     Datos archivo;
     int error = 0;
-    archivo.f = abrir_datos(o.datos, &error);
+    // "-" is standard input, which stays open (no result file may take descriptor 0).
+    archivo.f = o.datos == "-" ? stdin : abrir_datos(o.datos, &error);
     if (archivo.f == nullptr) lanzar_error("no se puede leer %s: %s", con_articulo.c_str(), motivo_lectura(error).c_str());
     // Without --max the capacity is what the file can hold at most, known from its size.
     struct stat datos {};

@@ -28,7 +28,7 @@ struct Cerrar {
 
 std::FILE* abrir_datos(const std::string& nombre, int* error) {
     *error = 0;
-    std::FILE* f = nombre == "-" ? stdin : std::fopen(nombre.c_str(), "r");
+    std::FILE* f = std::fopen(nombre.c_str(), "r");
     if (f == nullptr) {
         *error = errno != 0 ? errno : EIO;
         return nullptr;
@@ -78,7 +78,8 @@ void leer_archivo() {
         }
         nombre = preguntar_palabra("el nombre del archivo de datos");
     }
-    leer_datos(nombre, archivo);
+    // A file named "-" is a file here; messages name it so.
+    leer_datos(nombre == "-" ? "./-" : nombre, archivo);
 }
 
 void leer_datos(const std::string& nombre, std::FILE* archivo, const ReceptorRegistros* receptor) {

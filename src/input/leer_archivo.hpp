@@ -13,14 +13,15 @@
 // nothing is kept from it.
 void leer_archivo();
 
-// The data file `nombre` open for reading ("-" is standard input), or null with the reason
-// (an errno value) in `error`; a folder opens but is no data file (EISDIR).
+// The data file `nombre` open for reading, or null with the reason (an errno value) in
+// `error`; a folder opens but is no data file (EISDIR).
 std::FILE* abrir_datos(const std::string& nombre, int* error);
 
 // Why a data file cannot be opened, from abrir_datos's reason, in the locale's character set.
 std::string motivo_lectura(int error);
 
-// How messages name the data file `nombre`: "archivo de datos 'x'", or the standard input.
+// How messages name the data file `nombre`: "archivo de datos 'x'", or for "-" (what the
+// command line calls standard input) "la entrada estándar".
 std::string nombre_datos(const std::string& nombre);
 
 // Reads every record of the open data file `archivo`, named `nombre` in messages, as

@@ -111,6 +111,16 @@ TEST(Messages, TheDialogueSaysWhyADataFileCannotBeRead) {
     EXPECT_EQ(r.salida.find("El archivo no existe"), std::string::npos);
 }
 
+// "-" is standard input on the command line only: the dialogue reads a file of that name.
+TEST(Messages, TheDialogueTakesADashForAFileName) {
+    CarpetaTemporal carpeta;
+    carpeta.escribir("-", leer_archivo_completo(ejemplo));
+    const Corrida r = ejecutar_anillos(carpeta.ruta(), "6\n30\n1\n1\n-\nres\n\n");
+    EXPECT_EQ(r.estado, 0) << r.errores;
+    EXPECT_NE(r.salida.find("Moleculas leidas del archivo: 27"), std::string::npos);
+    EXPECT_EQ(carpeta.leer("res.txt"), leer_archivo_completo(esperados + "example_rings6__s1.txt"));
+}
+
 // Without -n, from standard input, quiet, on two threads: the pinned files all the same.
 TEST(Messages, OptionRunsFromTheFirstRecordAndStandardInput) {
     CarpetaTemporal carpeta;
