@@ -17,6 +17,8 @@
 #include "state/estado.hpp"
 #include "state/memoria.hpp"
 
+using namespace anillos;
+
 namespace {
 
 constexpr int anillos = 2000;  // 1,999,000 pairs per pass

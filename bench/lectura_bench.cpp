@@ -12,6 +12,8 @@
 #include "input/registros.hpp"
 #include "state/estado.hpp"
 
+using namespace anillos;
+
 namespace {
 
 constexpr int anillos = 100000;

@@ -17,6 +17,8 @@
 #include "state/precision.hpp"
 #include "superposition/objetivo_carriles.hpp"
 
+using namespace anillos;
+
 // In sincos_sleef_avx2.cpp: `veces` calls of SLEEF's sincos on four angles.
 double sincos_sleef_avx2_repetido(int veces);
 

@@ -13,6 +13,8 @@
 
 #include "console/dialogo.hpp"
 
+using namespace anillos;
+
 namespace {
 
 [[noreturn]] void fallo() { __builtin_trap(); }

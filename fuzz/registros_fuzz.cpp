@@ -29,6 +29,8 @@
 #include "input/registros.hpp"
 #include "state/estado.hpp"
 
+using namespace anillos;
+
 namespace {
 
 [[noreturn]] void fallo() { __builtin_trap(); }

@@ -31,6 +31,8 @@
 #include "state/estado.hpp"
 #include "state/mensajes.hpp"
 
+using namespace anillos;
+
 namespace py = pybind11;
 
 namespace {

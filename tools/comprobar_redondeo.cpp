@@ -34,6 +34,8 @@
 
 #include "state/mensajes.hpp"
 
+using namespace anillos;
+
 namespace {
 
 constexpr double filtro = 4096;                 // units of the last double place

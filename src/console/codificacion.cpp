@@ -7,6 +7,8 @@
 #include <clocale>
 #include <cstring>
 
+namespace anillos {
+
 bool terminal_utf8() {
     if (!isatty(STDOUT_FILENO)) return false;
     const char* antes = std::setlocale(LC_CTYPE, nullptr);
@@ -37,3 +39,5 @@ std::string latin1_a_utf8(const std::string& texto) {
 std::string cabecera_para_consola(const std::string& latin1) {
     return terminal_utf8() ? latin1_a_utf8(latin1) : latin1;
 }
+
+}  // namespace anillos

@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace anillos {
+
 // True when standard output is a terminal and the locale's character set (LC_CTYPE from
 // the environment) is UTF-8. The program's own locale is left as it was.
 bool terminal_utf8();
@@ -12,3 +14,5 @@ std::string latin1_a_utf8(const std::string& texto);
 
 // The banner as the console shows it: in UTF-8 on a UTF-8 terminal, else its Latin-1 bytes.
 std::string cabecera_para_consola(const std::string& latin1);
+
+}  // namespace anillos

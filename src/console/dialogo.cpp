@@ -7,6 +7,8 @@
 #include "state/error_fatal.hpp"
 #include "state/mensajes.hpp"
 
+namespace anillos {
+
 namespace {
 
 bool es_blanco(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
@@ -114,3 +116,5 @@ std::string preguntar_palabra(const char* que_se_esperaba) {
         lanzar_error("la entrada terminó mientras se esperaba %s", local(que_se_esperaba).c_str());
     return palabra;
 }
+
+}  // namespace anillos

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string>
 
+namespace anillos {
+
 // Reads one decimal integer as "%d" does: white space (line ends included) is skipped
 // and reading stops at the first character that cannot continue the number, which
 // is left unread. Says whether a number stood there (stored in `valor`), something else
@@ -30,3 +32,5 @@ bool leer_palabra(std::FILE* entrada, std::string* palabra);
 // Reads one word from standard input; the end of the input ends the run (ErrorFatal)
 // with a message that names what was awaited.
 std::string preguntar_palabra(const char* que_se_esperaba);
+
+}  // namespace anillos

@@ -11,6 +11,8 @@
 #include "console/limites.hpp"
 #include "state/mensajes.hpp"
 
+namespace anillos {
+
 namespace {
 
 // A whole argument read as the dialogue reads an answer: one integer and nothing after it.
@@ -267,3 +269,5 @@ std::string texto_ayuda() {
 }
 
 std::string texto_version() { return std::string(programa()) + " " + ANILLOS_VERSION + "\n"; }
+
+}  // namespace anillos

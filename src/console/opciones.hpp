@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace anillos {
+
 // What the command line asks for.
 enum class Orden {
     dialogo,    // no arguments: the dialogue, as always
@@ -45,3 +47,5 @@ std::string texto_ayuda();
 
 // The text of --version: the name and the version of the build.
 std::string texto_version();
+
+}  // namespace anillos

@@ -3,6 +3,8 @@
 
 #include <unistd.h>
 
+namespace anillos {
+
 namespace {
 
 constexpr int ancho = 79;
@@ -33,3 +35,5 @@ std::string cabecera() {
            linea_centrada("anillos: comparaci\xF3n de la forma de fragmentos anulares") +
            linea_centrada("Diciembre de 2026") + marco + almohadillas;
 }
+
+}  // namespace anillos

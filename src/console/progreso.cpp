@@ -9,6 +9,8 @@
 
 #include "state/mensajes.hpp"
 
+namespace anillos {
+
 namespace {
 
 constexpr std::chrono::milliseconds pausa{250};  // four redraws a second at most
@@ -76,3 +78,5 @@ void terminar_progreso(Progreso* p) {
     std::fflush(stderr);
     p->mostrado = false;
 }
+
+}  // namespace anillos

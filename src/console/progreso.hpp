@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace anillos {
+
 struct Progreso {
     bool activo = false;  // the line is drawn on standard error
     std::int64_t total = 0;
@@ -39,3 +41,5 @@ std::string linea_progreso(std::int64_t hechos, std::int64_t total, double segun
 
 // A duration for people: "42 s", "3 min 07 s", "2 h 05 min".
 std::string duracion_legible(double segundos);
+
+}  // namespace anillos

@@ -23,6 +23,8 @@
 #include "state/estado.hpp"
 #include "state/mensajes.hpp"
 
+namespace anillos {
+
 namespace {
 
 void dialogo(const Ejecucion& e) {
@@ -94,3 +96,5 @@ int ejecutar_linea(int argc, const char* const* argv, const Ejecucion& e) {
     }
     return 0;
 }
+
+}  // namespace anillos

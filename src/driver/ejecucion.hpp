@@ -4,6 +4,8 @@
 
 #include "pares/bloque_pares.hpp"
 
+namespace anillos {
+
 // What anillos and anillos-mpi do differently in the same run.
 struct Ejecucion {
     // The pair engine.
@@ -23,3 +25,5 @@ void ejecutar_dialogo(const Ejecucion& ejecucion);
 // well; a command line that cannot be understood (status 2) and a fatal condition of a run
 // (status 1) are thrown (ErrorFatal) for main to report (driver/fallos.hpp).
 int ejecutar_linea(int argc, const char* const* argv, const Ejecucion& ejecucion);
+
+}  // namespace anillos

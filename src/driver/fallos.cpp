@@ -7,6 +7,8 @@
 #include "state/error_fatal.hpp"
 #include "state/mensajes.hpp"
 
+namespace anillos {
+
 int informar_fallo(const std::exception_ptr& fallo) {
     try {
         std::rethrow_exception(fallo);
@@ -22,3 +24,5 @@ int informar_fallo(const std::exception_ptr& fallo) {
     }
     return 1;
 }
+
+}  // namespace anillos

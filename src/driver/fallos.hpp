@@ -3,8 +3,12 @@
 
 #include <exception>
 
+namespace anillos {
+
 // Says on standard error why the run ends ("anillos: error: ..."), whatever was thrown:
 // ErrorFatal with its message, std::bad_alloc as memory that ran out, anything else as an
 // unexpected failure. Returns the exit status: ErrorFatal's own (2 for a wrong command line),
 // else 1.
 int informar_fallo(const std::exception_ptr& fallo);
+
+}  // namespace anillos

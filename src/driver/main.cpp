@@ -7,6 +7,8 @@
 #include "process/descriptores.hpp"
 #include "process/senales.hpp"
 
+using namespace anillos;
+
 // Every fatal condition below ends here: its message on standard error, its status.
 int main(int argc, char** argv) {
     Ejecucion ejecucion;

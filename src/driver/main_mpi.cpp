@@ -20,6 +20,8 @@
 #include "state/estado.hpp"
 #include "state/mensajes.hpp"
 
+using namespace anillos;
+
 namespace {
 
 // Threads of every rank together, for the closing line.

@@ -22,6 +22,8 @@
 #include "state/estado.hpp"
 #include "state/mensajes.hpp"
 
+namespace anillos {
+
 namespace {
 
 // Closes the data file when the run ends before the reader has taken it over.
@@ -130,3 +132,5 @@ void ejecutar_sin_dialogo(const Opciones& o, const Ejecucion& e) {
     for (const ArchivoPrevisto& a : informe.binarios) std::printf("binario: %s\n", a.nombre.c_str());
     std::fflush(stdout);
 }
+
+}  // namespace anillos

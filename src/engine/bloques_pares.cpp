@@ -12,6 +12,8 @@
 #include "pares/orden_pares.hpp"
 #include "state/estado.hpp"
 
+namespace anillos {
+
 namespace {
 
 constexpr std::int64_t lote = 2;
@@ -163,3 +165,5 @@ BloquePares leer_bloque(const std::vector<char>& mensaje, int i, int j, std::vec
     b.largo_detalle = static_cast<unsigned long long>(c.largo_detalle);
     return b;
 }
+
+}  // namespace anillos

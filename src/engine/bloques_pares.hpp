@@ -8,6 +8,8 @@
 
 #include "pares/bloque_pares.hpp"
 
+namespace anillos {
+
 // One block: pairs q0 .. q0+n-1 of pair order and their results.
 struct BloqueTaller {
     std::int64_t q0 = 0, n = 0;
@@ -58,3 +60,5 @@ bool calcular_algunos_pares(TallerPares* t);
 // is (i, j)); `resultados` receives the results it points to.
 void empaquetar_bloque(TallerPares* t, int lugar, std::vector<char>* mensaje);
 BloquePares leer_bloque(const std::vector<char>& mensaje, int i, int j, std::vector<ResultadoPar>* resultados);
+
+}  // namespace anillos

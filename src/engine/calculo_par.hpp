@@ -6,6 +6,8 @@
 #include "superposition/aviso_brent.hpp"
 #include "superposition/distancia_d.hpp"
 
+namespace anillos {
+
 // Pair (i, j): its distance, the best-match record it leaves and the minimiser's messages
 // its searches raised, counted instead of printed so that the writer prints them in their
 // place. The calling thread's counter is given back however distancia_d ends.
@@ -28,3 +30,5 @@ inline ResultadoPar calcular_par(int i, int j) {
     r.avisos = contar.avisos;
     return r;
 }
+
+}  // namespace anillos

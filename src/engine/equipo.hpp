@@ -10,6 +10,8 @@
 
 #include "state/estado.hpp"
 
+namespace anillos {
+
 // Runs trabajo(hilo) on min(omp_get_max_threads(), hilos_reservados()) threads, the calling
 // thread as thread 0; each uses scratch set `hilo` of the working state, and the calling
 // thread keeps set 0 afterwards. When a thread fails, the first failure is kept and
@@ -34,3 +36,5 @@ void en_equipo(Trabajo trabajo, AlFallar al_fallar) {
     }
     if (fallo) std::rethrow_exception(fallo);
 }
+
+}  // namespace anillos

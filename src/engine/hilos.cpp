@@ -3,4 +3,8 @@
 
 #include <omp.h>
 
+namespace anillos {
+
 void fijar_hilos_pares(int hilos) { omp_set_num_threads(hilos); }
+
+}  // namespace anillos

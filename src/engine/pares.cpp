@@ -20,6 +20,8 @@
 #include "pares/orden_pares.hpp"
 #include "state/estado.hpp"
 
+namespace anillos {
+
 namespace {
 
 constexpr std::int64_t lote = 4;  // pairs claimed at once
@@ -106,3 +108,5 @@ bool calcular_pares(int L, EntregaBloque entregar, void* contexto) {
         [&] { parar.store(true); });
     return !parar.load();
 }
+
+}  // namespace anillos

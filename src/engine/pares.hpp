@@ -5,6 +5,8 @@
 
 #include "pares/bloque_pares.hpp"
 
+namespace anillos {
+
 // A CalculoPares: computes distancia_d for every pair i < j of the first `L` molecules of If,
 // on the threads of OpenMP (OMP_NUM_THREADS, by default every core the process may use),
 // and hands the results to `entregar` in blocks of the pairs ready, in pair order, without
@@ -18,3 +20,5 @@ int hilos_pares();
 
 // Pairs held at most between computing and delivery.
 constexpr std::int64_t ventana_pares = 1 << 14;
+
+}  // namespace anillos

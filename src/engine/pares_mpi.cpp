@@ -28,6 +28,8 @@
 #include "pares/orden_pares.hpp"
 #include "state/estado.hpp"
 
+namespace anillos {
+
 namespace {
 
 constexpr int etiqueta_bloque = 1;      // rank 0 -> rank: {q0, n}; n = 0 when no block is left
@@ -223,3 +225,5 @@ void trabajar_pares_mpi(int L) {
         }
     });
 }
+
+}  // namespace anillos

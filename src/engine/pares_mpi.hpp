@@ -4,6 +4,8 @@
 
 #include "pares/bloque_pares.hpp"
 
+namespace anillos {
+
 // Rank 0 (a CalculoPares): hands the run's data to the other ranks, deals the pairs in
 // blocks to every rank (itself included), each formatted where it is computed, and hands
 // the blocks to `entregar` in pair order; so the writer appends the
@@ -15,3 +17,5 @@ bool calcular_pares_mpi(int L, EntregaBloque entregar, void* contexto);
 // Other ranks: computes and formats the blocks that rank 0 deals until it says there are no
 // more. The run's data must have been received (recibir_datos_mpi) and D, M and J built.
 void trabajar_pares_mpi(int L);
+
+}  // namespace anillos

@@ -11,6 +11,8 @@
 #include "pares/bloque_pares.hpp"
 #include "state/estado.hpp"
 
+namespace anillos {
+
 std::vector<int> hilos_por_proceso;
 FaseMpi fase_mpi = FaseMpi::antes_de_los_datos;
 
@@ -110,3 +112,5 @@ bool recibir_datos_mpi(int hilos) {
     conocer_hilos(hilos_reservados());
     return true;
 }
+
+}  // namespace anillos

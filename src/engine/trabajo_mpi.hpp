@@ -3,6 +3,8 @@
 
 #include <vector>
 
+namespace anillos {
+
 // Starts MPI for threads of which only the main one calls MPI. False when MPI cannot start
 // or offers no thread support; the message for standard error is then in `motivo`.
 bool iniciar_mpi(int* argc, char*** argv, const char** motivo);
@@ -28,3 +30,5 @@ extern std::vector<int> hilos_por_proceso;
 // Where rank 0 stands: how the job must end if rank 0 ends now.
 enum class FaseMpi { antes_de_los_datos, calculando, despues_del_calculo };
 extern FaseMpi fase_mpi;
+
+}  // namespace anillos

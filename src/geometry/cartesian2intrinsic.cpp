@@ -8,6 +8,8 @@
 #include "geometry/redondeo_correcto.hpp"
 #include "state/estado.hpp"
 
+namespace anillos {
+
 namespace {
 
 using E = extendido;
@@ -102,3 +104,5 @@ void cartesian2intrinsic(const float* coords, int index) {
             intrinsic[3 * i + j] = static_cast<float>(F[j][0] * x + F[j][1] * y + F[j][2] * z);
     }
 }
+
+}  // namespace anillos

@@ -3,6 +3,8 @@
 
 #include "state/estado.hpp"
 
+namespace anillos {
+
 void centro_geometrico(float* coords) {
     using E = extendido;
     // The sums are floats: every partial sum is rounded, in atom order.
@@ -23,3 +25,5 @@ void centro_geometrico(float* coords) {
         coords[3 * i + 2] = static_cast<E>(coords[3 * i + 2]) - Mz;
     }
 }
+
+}  // namespace anillos

@@ -6,6 +6,8 @@
 
 #include "state/estado.hpp"
 
+namespace anillos {
+
 namespace {
 
 using E = extendido;
@@ -37,3 +39,5 @@ void escalar_molecula(const float* coords, int index) {
     for (int i = 0; i < N; ++i)
         for (int j = 0; j < 3; ++j) ranura[3 * i + j] = static_cast<E>(coords[3 * i + j]) / h;
 }
+
+}  // namespace anillos

@@ -6,6 +6,8 @@
 #include "geometry/redondeo_correcto.hpp"
 #include "state/estado.hpp"
 
+namespace anillos {
+
 namespace {
 
 using E = extendido;
@@ -163,3 +165,5 @@ bool atomos_indistinguibles(const float* cell, const float* frac) {
     // whose atoms coincide in the data (mean bond 0) is left to the degenerate ring check.
     return enlace > 0 && enlace < std::ldexp(mayor, -14);
 }
+
+}  // namespace anillos

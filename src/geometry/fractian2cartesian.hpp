@@ -1,6 +1,8 @@
 // Fractional to Cartesian coordinates: a along x, b in the xy plane.
 #pragma once
 
+namespace anillos {
+
 // cell: a, b, c, alpha, beta, gamma (degrees). Writes rows 0..N-1 of `cartesian`.
 void fractian2cartesian(const float* cell, const float* frac);
 
@@ -18,3 +20,5 @@ const char* defecto_celda(const float* cell);
 // or coordinates that need more digits than single precision has). False for a ring whose
 // atoms coincide in the data. The cell must be one that can exist.
 bool atomos_indistinguibles(const float* cell, const float* frac);
+
+}  // namespace anillos

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <limits>
 
+namespace anillos {
+
 thread_local bool siempre_mpfr = false;
 thread_local long usos_mpfr = 0;
 
@@ -63,3 +65,5 @@ double seno_mpfr(double x) { return con_mpfr(mpfr_sin, x, x); }
 float coseno_float(double x) { return a_float(std::cos(x), coseno_mpfr, x); }
 
 float seno_float(double x) { return a_float(std::sin(x), seno_mpfr, x); }
+
+}  // namespace anillos

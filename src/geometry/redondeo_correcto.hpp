@@ -1,6 +1,8 @@
 // Sine and cosine of the normalisation chain by their correctly rounded values, the same on every machine.
 #pragma once
 
+namespace anillos {
+
 // The exact cosine (sine) of x rounded to double and then to float. The library's value
 // decides when it lies far from a float rounding boundary; otherwise MPFR computes it.
 float coseno_float(double x);
@@ -21,3 +23,5 @@ double encima(double r);
 // `usos_mpfr` counts the calls that went there.
 extern thread_local bool siempre_mpfr;
 extern thread_local long usos_mpfr;
+
+}  // namespace anillos

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstring>
 
+namespace anillos {
+
 bool Fuente::rellenar() {
     if (archivo_ == nullptr || agotada_) return false;
     errno = 0;
@@ -25,3 +27,5 @@ bool Fuente::saltar_prefijo(const char* prefijo, std::size_t longitud) {
     p_ += longitud;
     return true;
 }
+
+}  // namespace anillos

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <memory>
 
+namespace anillos {
+
 // Hands out the bytes in order with one byte of look-ahead and counts the lines passed. A file
 // is read in pieces of `tamano_pieza` bytes, so that reading it costs one piece of memory
 // whatever its size.
@@ -38,3 +40,5 @@ private:
 
     bool rellenar();
 };
+
+}  // namespace anillos

@@ -13,6 +13,8 @@
 #include "state/error_fatal.hpp"
 #include "state/mensajes.hpp"
 
+namespace anillos {
+
 namespace {
 
 // Closes the data file however the reading ends; standard input stays open, so that no file
@@ -94,3 +96,5 @@ void leer_datos(const std::string& nombre, std::FILE* archivo, const ReceptorReg
     lanzar_error("%s, registro %d (anillo '%s'), línea %ld: %s", fuente.c_str(), error.registro,
                  error.nombre.c_str(), error.linea, motivo.c_str());
 }
+
+}  // namespace anillos

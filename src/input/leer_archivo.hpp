@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string>
 
+namespace anillos {
+
 // Asks for the data file and reads it, record by record, to its end into nombres and If,
 // through the work blocks fractional, cartesian and intrinsic (all reserved with the working
 // state, for `max` molecules of N atoms). A file that does not exist is asked again with the
@@ -29,3 +31,5 @@ std::string nombre_datos(const std::string& nombre);
 // (ErrorFatal). `receptor`, when given, hears of every record before it is normalised.
 struct ReceptorRegistros;
 void leer_datos(const std::string& nombre, std::FILE* archivo, const ReceptorRegistros* receptor = nullptr);
+
+}  // namespace anillos

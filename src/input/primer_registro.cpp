@@ -7,6 +7,8 @@
 
 #include "state/mensajes.hpp"
 
+namespace anillos {
+
 namespace {
 
 // The line of the first record is read whole; a longer one gives no N.
@@ -118,3 +120,5 @@ int atomos_del_primer_registro(std::FILE* archivo, std::FILE** lectura, std::str
     }
     return coordenadas / 3;
 }
+
+}  // namespace anillos

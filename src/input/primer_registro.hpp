@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string>
 
+namespace anillos {
+
 // Reads the first record's line of `archivo` (after a byte-order mark and empty lines) and
 // counts the numbers after its name: six cell parameters and three coordinates per atom.
 // Returns N, or 0 with the reason in `motivo` (in the locale's character set) when that line
@@ -15,3 +17,5 @@ int atomos_del_primer_registro(std::FILE* archivo, std::FILE** lectura, std::str
 // The numbers of `texto` as "%f" reads them, [+-] digits [. digits] [e [+-] digits], counted
 // from left to right; whatever stands between them does not count.
 int contar_numeros(const std::string& texto);
+
+}  // namespace anillos

@@ -18,6 +18,8 @@
 #include "state/mensajes.hpp"
 #include "state/estado.hpp"
 
+namespace anillos {
+
 namespace {
 
 const char* const parametros_celda[6] = {"a", "b", "c", "alpha", "beta", "gamma"};
@@ -453,3 +455,5 @@ bool leer_registros(std::FILE* archivo, ErrorDatos* error, const ReceptorRegistr
     Fuente fuente(archivo);
     return leer_fuente(&fuente, error, receptor);
 }
+
+}  // namespace anillos

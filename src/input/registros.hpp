@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+namespace anillos {
+
 // Room for every ring a data file of `bytes` bytes can hold: by the grammar, a record of
 // N atoms takes at least 12 + 6N bytes (an empty name and its ';', 6 + 3N one-digit numbers
 // with one separator between them, the line end before the next record), and the last
@@ -43,3 +45,5 @@ bool leer_registros(std::FILE* archivo, ErrorDatos* error, const ReceptorRegistr
 // Returns what is wrong, in Spanish, when the cell cannot exist or the ring cannot be
 // normalised in single precision (the slot must then not be used); empty when all is well.
 std::string normalizar_anillo(const float* celda, int k);
+
+}  // namespace anillos

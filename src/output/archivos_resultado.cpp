@@ -16,6 +16,8 @@
 #include "state/error_fatal.hpp"
 #include "state/mensajes.hpp"
 
+namespace anillos {
+
 namespace {
 
 constexpr std::size_t tamano_buffer = 1 << 16;
@@ -270,3 +272,5 @@ void ArchivosResultado::confirmar() {
 }
 
 ArchivosResultado::~ArchivosResultado() { abandonar(); }
+
+}  // namespace anillos

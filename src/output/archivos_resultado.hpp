@@ -11,6 +11,8 @@
 #include "output/archivos_resultado_huerfanos.hpp"
 #include "output/archivos_resultado_publicacion.hpp"
 
+namespace anillos {
+
 // The result files of base `base`: the distance list "<base>.txt" first, then the detail
 // report. A run that writes more results appends their names to these.
 std::vector<std::string> nombres_de_resultados(const std::string& base);
@@ -110,3 +112,5 @@ private:
     static int cerrar_en(void* archivo);
     int descartar(Archivo* a, std::string* queda);
 };
+
+}  // namespace anillos

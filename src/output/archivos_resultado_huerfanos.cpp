@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <climits>
 
+namespace anillos {
+
 namespace {
 
 constexpr std::string_view marca = ".incompleto.";
@@ -65,3 +67,5 @@ void borrar_huerfanos(const std::string& carpeta, Huerfanos* huerfanos) {
     }
     closedir(dir);
 }
+
+}  // namespace anillos

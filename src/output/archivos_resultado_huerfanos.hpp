@@ -7,6 +7,8 @@
 
 #include "process/dueno.hpp"
 
+namespace anillos {
+
 // The unfinished name of result file `nombre`, as a template for mkostemps:
 // ".<last part of nombre>.incompleto.<owner>.XXXXXX~", the part cut so that the whole stays
 // within the system's limit for one name. The file is created under it and, once that
@@ -32,3 +34,5 @@ struct Huerfanos {
 // and notes the paths in `huerfanos`. Files of a running process are left alone, and those
 // of other machines too (only noted): from here it cannot be told whether they still run.
 void borrar_huerfanos(const std::string& carpeta, Huerfanos* huerfanos);
+
+}  // namespace anillos

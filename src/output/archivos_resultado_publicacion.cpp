@@ -7,6 +7,8 @@
 
 #include <cerrno>
 
+namespace anillos {
+
 namespace {
 
 int renombrar_del_sistema(const char* desde, const char* hacia) {
@@ -34,3 +36,5 @@ int publicar(const std::string& desde, const std::string& hacia, Publicacion* fo
     unlink(desde.c_str());
     return 0;
 }
+
+}  // namespace anillos

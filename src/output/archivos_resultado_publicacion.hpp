@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace anillos {
+
 // The two ways, in the order tried: a rename that refuses an existing name, and, where the
 // file system has no such rename, a second link (refused on an existing name as well) and
 // the removal of the first name.
@@ -21,3 +23,5 @@ struct LlamadasPublicacion {
     int (*enlazar)(const char* desde, const char* hacia);
 };
 extern LlamadasPublicacion llamadas_publicacion;
+
+}  // namespace anillos

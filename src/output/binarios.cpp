@@ -6,6 +6,8 @@
 #include "output/npy.hpp"
 #include "output/vecinos.hpp"
 
+namespace anillos {
+
 namespace {
 
 std::int64_t pares_de(int L) { return static_cast<std::int64_t>(L) * (L - 1) / 2; }
@@ -63,3 +65,5 @@ void terminar_binaria(SalidaBinaria* s) {
 std::uint64_t bytes_npy(const char* descr, const std::vector<std::int64_t>& forma, std::int64_t valores, int bytes) {
     return cabecera_npy(descr, forma).size() + static_cast<std::uint64_t>(valores) * static_cast<std::uint64_t>(bytes);
 }
+
+}  // namespace anillos

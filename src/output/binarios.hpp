@@ -8,6 +8,8 @@
 
 #include "pares/resultado_par.hpp"
 
+namespace anillos {
+
 // The open files (null when not written) and what lies between two pairs: how many pairs are
 // in the files, which fixes each file's size (bytes_npy), and the table of neighbours, which
 // the matrix alone can give again (vecinos_de_condensada).
@@ -36,3 +38,5 @@ void terminar_binaria(SalidaBinaria* s);
 // The size of a file of `valores` values of `bytes` bytes each, its header of `descr` and
 // `forma` included: the matrix and detail files after a number of pairs, the neighbours' file.
 std::uint64_t bytes_npy(const char* descr, const std::vector<std::int64_t>& forma, std::int64_t valores, int bytes);
+
+}  // namespace anillos

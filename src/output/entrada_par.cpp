@@ -3,6 +3,8 @@
 
 #include "pares/entrada_par.hpp"
 
+namespace anillos {
+
 void escribir_entrada(std::FILE* lista, std::FILE* detalle, int i, int j, const ResultadoPar& par,
                       const ResultadoPar& registro) {
     char texto_lista[largo_lista_max], texto_detalle[largo_detalle_max];
@@ -11,3 +13,5 @@ void escribir_entrada(std::FILE* lista, std::FILE* detalle, int i, int j, const 
     if (lista != nullptr) std::fwrite(texto_lista, 1, largo_lista, lista);
     if (detalle != nullptr) std::fwrite(texto_detalle, 1, largo_detalle, detalle);
 }
+
+}  // namespace anillos

@@ -20,6 +20,8 @@
 #include "state/mensajes.hpp"
 #include "superposition/aviso_brent.hpp"
 
+namespace anillos {
+
 namespace {
 
 struct Resultados {
@@ -247,3 +249,5 @@ void escribir_resultados(CalculoPares calcular, const std::string& base, const S
                          const SalidasPedidas* pedidas) {
     escribir_con_nombre(calcular, base, seguimiento, pedidas != nullptr ? *pedidas : SalidasPedidas{});
 }
+
+}  // namespace anillos

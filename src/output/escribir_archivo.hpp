@@ -7,6 +7,8 @@
 #include "output/seguimiento.hpp"
 #include "pares/bloque_pares.hpp"
 
+namespace anillos {
+
 // Asks for the base name, creates "<base>.txt" (never over an existing file) and the
 // detail report, and writes one entry per pair (i, j), i < j, in pair order,
 // printing one dot per molecule. The pairs come from the engine `calcular`, in blocks; the
@@ -19,3 +21,5 @@ void escribir_archivo(CalculoPares calcular, const Seguimiento* seguimiento = nu
 // run (ErrorFatal) with one message.
 void escribir_resultados(CalculoPares calcular, const std::string& base, const Seguimiento* seguimiento,
                          const SalidasPedidas* pedidas = nullptr);
+
+}  // namespace anillos

@@ -8,6 +8,8 @@
 
 #include "state/estado.hpp"
 
+namespace anillos {
+
 namespace {
 
 std::uint64_t cifras(std::int64_t n) {
@@ -66,3 +68,5 @@ std::string tamano_legible(std::uint64_t bytes) {
     std::snprintf(texto, sizeof texto, "%.1f %s", v, unidades[u]);
     return texto;
 }
+
+}  // namespace anillos

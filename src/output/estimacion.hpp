@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+namespace anillos {
+
 struct Estimacion {
     std::int64_t pares = 0;
     std::uint64_t lista = 0;    // bytes of the distance list
@@ -20,3 +22,5 @@ std::int64_t espacio_libre(const std::string& archivo);
 
 // "812 bytes", "30.2 KiB", "16.4 GiB".
 std::string tamano_legible(std::uint64_t bytes);
+
+}  // namespace anillos

@@ -8,6 +8,8 @@
 
 #include "state/mensajes.hpp"
 
+namespace anillos {
+
 namespace {
 
 // Every file written, with its expected size.
@@ -89,3 +91,5 @@ void informe_final(const Informe* in) {
         tamanos += (tamanos.empty() ? "'" : ", '") + a.nombre + "' " + tamano(a.nombre);
     std::fprintf(stderr, "%sFin: %s, %s; %s.\n", in->puntos ? "\n" : "", cuentas.c_str(), tiempo, tamanos.c_str());
 }
+
+}  // namespace anillos

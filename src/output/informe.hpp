@@ -9,6 +9,8 @@
 #include "output/estimacion.hpp"
 #include "output/seguimiento.hpp"
 
+namespace anillos {
+
 struct Informe {
     bool mensajes = false;  // the sizes and the closing line are written
     bool puntos = true;     // the writer's dots on standard output
@@ -26,3 +28,5 @@ Seguimiento seguimiento_de(Informe* informe);
 
 // The closing line: rings, pairs, threads, time and the sizes of both files.
 void informe_final(const Informe* informe);
+
+}  // namespace anillos

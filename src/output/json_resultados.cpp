@@ -6,6 +6,8 @@
 
 #include "anillos_version.hpp"
 
+namespace anillos {
+
 namespace {
 
 // The length of the UTF-8 sequence that starts at p (at most `resto` bytes), or 0 when the
@@ -113,3 +115,5 @@ std::string texto_json(const DescripcionResultados& d) {
     archivo("report", d.informe, "");
     return t + "}}\n";
 }
+
+}  // namespace anillos

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace anillos {
+
 struct DescripcionResultados {
     int N = 0;
     std::vector<int> S;  // the start positions as given, counted from 1
@@ -26,3 +28,5 @@ std::string texto_json(const DescripcionResultados& d);
 
 // `texto` as a JSON string, quotes included.
 std::string cadena_json(const char* texto, std::size_t largo);
+
+}  // namespace anillos

@@ -5,6 +5,8 @@
 
 #include "state/mensajes.hpp"
 
+namespace anillos {
+
 namespace {
 
 std::string motivo(int numero_error) {
@@ -29,3 +31,5 @@ std::string motivo(int numero_error) {
 }  // namespace
 
 std::string motivo_error(int numero_error) { return local(motivo(numero_error)); }
+
+}  // namespace anillos

@@ -3,4 +3,8 @@
 
 #include <string>
 
+namespace anillos {
+
 std::string motivo_error(int numero_error);
+
+}  // namespace anillos

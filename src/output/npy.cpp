@@ -1,6 +1,8 @@
 // NumPy's file format, version 1.0: the header of an array.
 #include "output/npy.hpp"
 
+namespace anillos {
+
 std::string cabecera_npy(const char* descr, const std::vector<std::int64_t>& forma) {
     // The shape as Python writes a tuple: "(P,)" or "(L, K)".
     std::string tupla = "(";
@@ -19,3 +21,5 @@ std::string cabecera_npy(const char* descr, const std::vector<std::int64_t>& for
     cabecera += static_cast<char>(largo >> 8);
     return cabecera + dict;
 }
+
+}  // namespace anillos

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace anillos {
+
 // The dtypes of the binary results, as the header names them.
 inline constexpr const char* dtype_matriz = "'<f4'";
 inline constexpr const char* dtype_detalle =
@@ -42,3 +44,5 @@ inline void poner_detalle(unsigned char* p, float d, int s, int v, int a, int b,
     p[7] = static_cast<unsigned char>(b);
     poner_f4(p + 8, gamma);
 }
+
+}  // namespace anillos

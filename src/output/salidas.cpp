@@ -3,6 +3,8 @@
 
 #include "output/archivos_resultado.hpp"
 
+namespace anillos {
+
 std::vector<ArchivoDeSalida> archivos_de_salida(const std::string& base, const SalidasPedidas& p) {
     // The text names by the dialogue's rule; the binary ones are the base and a suffix.
     const std::vector<std::string> texto = nombres_de_resultados(base);
@@ -21,3 +23,5 @@ std::string sin_carpeta(const std::string& nombre) {
     const std::size_t barra = nombre.rfind('/');
     return barra == std::string::npos ? nombre : nombre.substr(barra + 1);
 }
+
+}  // namespace anillos

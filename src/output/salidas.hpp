@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace anillos {
+
 struct SalidasPedidas {
     bool lista = true;         // "<base>.txt"
     bool detalle = true;       // the detail report, "<base>_detalle.txt"
@@ -33,3 +35,5 @@ std::vector<ArchivoDeSalida> archivos_de_salida(const std::string& base, const S
 
 // A file's name without its folder, as the description names it.
 std::string sin_carpeta(const std::string& nombre);
+
+}  // namespace anillos

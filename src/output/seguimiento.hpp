@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace anillos {
+
 // A binary result file and its size, known before the pairs are computed.
 struct ArchivoPrevisto {
     std::string nombre;
@@ -24,3 +26,5 @@ struct Seguimiento {
     // The pairs are done (or stopped by a write failure); the files are not closed yet.
     void (*terminar)(void* contexto) = nullptr;
 };
+
+}  // namespace anillos

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+namespace anillos {
+
 namespace {
 
 constexpr std::uint32_t k[64] = {
@@ -132,3 +134,5 @@ std::FILE* leer_con_sha256(std::FILE* archivo, Sha256* s) {
     if (f == nullptr) delete l;
     return f;
 }
+
+}  // namespace anillos

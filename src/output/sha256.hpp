@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+namespace anillos {
+
 struct Sha256 {
     std::uint32_t h[8];
     std::uint64_t bytes = 0;  // fed so far
@@ -28,3 +30,5 @@ std::string terminar_sha256(Sha256* s);
 // input excepted). Null, with
 // `archivo` left open, when the stream cannot be made.
 std::FILE* leer_con_sha256(std::FILE* archivo, Sha256* s);
+
+}  // namespace anillos

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <limits>
 
+namespace anillos {
+
 namespace {
 
 // Whether (d1, i1) comes before (d2, i2): by distance, NaN last, then by ring number.
@@ -52,3 +54,5 @@ void vecinos_de_condensada(std::int64_t L, int K, const float* condensada, std::
             anotar_par_vecinos(K, indices, distancias, static_cast<std::int32_t>(i), static_cast<std::int32_t>(j),
                                condensada[q++]);
 }
+
+}  // namespace anillos

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+namespace anillos {
+
 // Every place of the L x K table empty.
 void iniciar_vecinos(std::int64_t L, int K, std::int32_t* indices, float* distancias);
 
@@ -22,3 +24,5 @@ void anotar_par_vecinos(int K, std::int32_t* indices, float* distancias, std::in
 // The whole table from a condensed distance matrix of L rings (pair order i < j, row after
 // row: the layout of the distance list).
 void vecinos_de_condensada(std::int64_t L, int K, const float* condensada, std::int32_t* indices, float* distancias);
+
+}  // namespace anillos

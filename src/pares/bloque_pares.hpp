@@ -3,6 +3,8 @@
 
 #include "pares/resultado_par.hpp"
 
+namespace anillos {
+
 // A block of `n` consecutive pairs of pair order, from (i, j) on: every pair's result and,
 // for the pairs after the first `sin_texto`, their entries already formatted
 // (formatear_entrada) by the process that computed them. The first `sin_texto` pairs show
@@ -32,3 +34,5 @@ using EntregaBloque = bool (*)(void* contexto, const BloquePares& bloque);
 // thread. Returns false when `entregar` asked to stop. The writer takes the engine as an
 // argument, so that it never depends on how or where the pairs are computed.
 using CalculoPares = bool (*)(int L, EntregaBloque entregar, void* contexto);
+
+}  // namespace anillos

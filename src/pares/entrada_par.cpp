@@ -8,6 +8,8 @@
 
 #include "state/estado.hpp"
 
+namespace anillos {
+
 bool texto_de_entradas = true;
 
 namespace {
@@ -38,3 +40,5 @@ void formatear_entrada(int i, int j, const ResultadoPar& par, const ResultadoPar
                        registro.a, registro.b, static_cast<double>(registro.gamma));
     *largo_detalle = static_cast<unsigned>(p - detalle);
 }
+
+}  // namespace anillos

@@ -3,6 +3,8 @@
 
 #include "pares/resultado_par.hpp"
 
+namespace anillos {
+
 // Room for the longest entry: a float printed with "%.5f" takes at most 47 bytes, and the
 // detail line holds two names of up to 211 bytes, two ring numbers and four small integers.
 constexpr unsigned largo_lista_max = 64;
@@ -15,3 +17,5 @@ constexpr unsigned largo_detalle_max = 768;
 // any process, uses it.
 void formatear_entrada(int i, int j, const ResultadoPar& par, const ResultadoPar& registro, char* lista,
                        unsigned* largo_lista, char* detalle, unsigned* largo_detalle);
+
+}  // namespace anillos

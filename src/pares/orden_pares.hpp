@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace anillos {
+
 // Pairs of L molecules.
 inline std::int64_t pares_de(std::int64_t L) { return L * (L - 1) / 2; }
 
@@ -43,3 +45,5 @@ inline void par_de_posicion(std::int64_t q, std::int64_t L, int* i, int* j) {
     *i = static_cast<int>(bajo);
     *j = static_cast<int>(q - bajo * (2 * L - bajo - 1) / 2 + bajo + 1);
 }
+
+}  // namespace anillos

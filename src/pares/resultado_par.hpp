@@ -3,6 +3,8 @@
 
 #include "superposition/busqueda_angulo.hpp"
 
+namespace anillos {
+
 // What one pair leaves: its distance, the best-match record after it and the number of
 // minimiser messages its searches raised.
 struct ResultadoPar {
@@ -21,3 +23,5 @@ inline bool fija_registro(const ResultadoPar& par) { return par.d < distancia_in
 inline void anotar_registro(const ResultadoPar& par, ResultadoPar* registro) {
     if (fija_registro(par)) *registro = par;
 }
+
+}  // namespace anillos

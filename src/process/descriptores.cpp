@@ -8,6 +8,8 @@
 
 #include "state/error_fatal.hpp"
 
+namespace anillos {
+
 void abrir_descriptores_estandar() {
     for (int fd = 0; fd <= 2; ++fd) {
         if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
@@ -21,3 +23,5 @@ void abrir_descriptores_estandar() {
         }
     }
 }
+
+}  // namespace anillos

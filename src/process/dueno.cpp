@@ -11,6 +11,8 @@
 #include <fstream>
 #include <sstream>
 
+namespace anillos {
+
 namespace {
 
 constexpr std::size_t largo_arranque = 8;
@@ -92,3 +94,5 @@ EstadoDueno estado_del_dueno(const Dueno& dueno) {
                                                                              : EstadoDueno::terminado;
     return inicio_de(dueno.pid) == dueno.inicio ? EstadoDueno::vivo : EstadoDueno::terminado;
 }
+
+}  // namespace anillos

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace anillos {
+
 // The owner of a temporary file, as its name carries it. A process id alone is not enough:
 // ids are reused, so the process's start time (in clock ticks since boot) and the boot
 // itself tell a later process with the same id apart.
@@ -27,3 +29,5 @@ enum class EstadoDueno {
     ajeno,      // another machine: whether it still runs cannot be told from here
 };
 EstadoDueno estado_del_dueno(const Dueno& dueno);
+
+}  // namespace anillos

@@ -15,6 +15,8 @@
 
 #include "state/mensajes.hpp"
 
+namespace anillos {
+
 namespace {
 
 // Read by the handler on whichever thread the signal lands: lock-free atomics only.
@@ -232,3 +234,5 @@ PasoSinSenales::~PasoSinSenales() {
     // A signal held back meanwhile is handled here, with the notes as the step left them.
     pthread_sigmask(SIG_SETMASK, &anterior_, nullptr);
 }
+
+}  // namespace anillos

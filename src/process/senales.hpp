@@ -4,6 +4,8 @@
 
 #include <signal.h>
 
+namespace anillos {
+
 // Installs, once, a handler for every signal whose default action ends the process and that
 // was not inherited as ignored (under nohup a hangup stays ignored). The handler removes the
 // files noted below, says on standard error what it removed and what it could not (and
@@ -37,3 +39,5 @@ public:
 private:
     sigset_t anterior_;  // the thread's signal mask before the step
 };
+
+}  // namespace anillos

@@ -6,6 +6,8 @@
 
 #include "state/mensajes.hpp"
 
+namespace anillos {
+
 void lanzar_error(const char* formato, ...) {
     const std::string plantilla = local(formato);
     std::va_list args;
@@ -20,3 +22,5 @@ void lanzar_error(const char* formato, ...) {
     va_end(args);
     throw ErrorFatal(mensaje);
 }
+
+}  // namespace anillos

@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace anillos {
+
 // A condition that ends the run: a data file that cannot be used, memory that cannot be
 // had, results that cannot be written, the end of the input, a command line that cannot be
 // understood. `what()` is the message alone, in the locale's character set, without the
@@ -22,3 +24,5 @@ private:
 // program's own Spanish text in UTF-8, shown in the locale's character set; the values put
 // into it (names of files and rings) are shown as they are.
 [[noreturn]] void lanzar_error(const char* formato, ...) __attribute__((format(printf, 1, 2)));
+
+}  // namespace anillos

@@ -6,6 +6,8 @@
 #include "state/matrices.hpp"
 #include "state/memoria.hpp"
 
+namespace anillos {
+
 const float pi = 3.1415926f;
 const int long_max_nombre = 212;
 
@@ -116,3 +118,5 @@ void liberar_estado() {
     soltar(nombres);
     for (float** bloque : {&fractional, &cartesian, &intrinsic, &If}) soltar(*bloque);
 }
+
+}  // namespace anillos

@@ -17,6 +17,8 @@
 
 #include "state/precision.hpp"
 
+namespace anillos {
+
 // Constants.
 extern const float pi;               // 3.1415926f, bits 0x40490FDA, one ulp below the float nearest to pi
 extern const int long_max_nombre;    // 212 bytes per name slot
@@ -97,3 +99,5 @@ public:
     GuardaEstado(const GuardaEstado&) = delete;
     GuardaEstado& operator=(const GuardaEstado&) = delete;
 };
+
+}  // namespace anillos

@@ -5,6 +5,8 @@
 
 #include "state/estado.hpp"
 
+namespace anillos {
+
 void construir_matrices() {
     const std::size_t n = static_cast<std::size_t>(N);
     for (std::size_t e = 0; e < n * n; ++e) D[e] = 0.0f;
@@ -20,3 +22,5 @@ void construir_matrices() {
     J[1] = 1.0f;
     J[8] = -1.0f;
 }
+
+}  // namespace anillos

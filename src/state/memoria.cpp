@@ -5,6 +5,8 @@
 
 #include "state/error_fatal.hpp"
 
+namespace anillos {
+
 void* reservar_bloque(std::size_t elementos, std::size_t tamano, const char* que) {
     std::size_t bytes = 0;
     bool desborda = __builtin_mul_overflow(elementos, tamano, &bytes);
@@ -20,3 +22,5 @@ void* reservar_bloque(std::size_t elementos, std::size_t tamano, const char* que
 }
 
 void liberar_bloque(void* bloque) { std::free(bloque); }
+
+}  // namespace anillos

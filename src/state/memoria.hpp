@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+namespace anillos {
+
 // Returns a block of `elementos` elements of `tamano` bytes each. When the size
 // overflows or the heap refuses it, throws ErrorFatal. `que` names the block in the
 // message.
@@ -15,3 +17,5 @@ T* reservar(std::size_t elementos, const char* que) {
 }
 
 void liberar_bloque(void* bloque);
+
+}  // namespace anillos

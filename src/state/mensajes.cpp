@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace anillos {
+
 namespace {
 
 const char* nombre_programa = "anillos";
@@ -86,3 +88,5 @@ std::string cifras(std::int64_t n) {
 std::string contar(std::int64_t n, const char* singular, const char* plural) {
     return cifras(n) + " " + (n == 1 ? singular : plural);
 }
+
+}  // namespace anillos

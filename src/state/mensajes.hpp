@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+namespace anillos {
+
 // The name that messages begin with: "anillos" unless the executable says otherwise.
 void fijar_programa(const char* nombre);
 const char* programa();
@@ -32,3 +34,5 @@ std::string cifras(std::int64_t n);
 
 // "1 par", "2 pares": the count and the noun that agrees with it.
 std::string contar(std::int64_t n, const char* singular, const char* plural);
+
+}  // namespace anillos

@@ -28,6 +28,8 @@
 
 #include <cfloat>
 
+namespace anillos {
+
 static_assert(LDBL_MANT_DIG == 64,
               "anillos needs long double with a 64-bit significand (x87 extended precision)");
 static_assert(FLT_MANT_DIG == 24 && DBL_MANT_DIG == 53, "IEEE single and double precision expected");
@@ -39,3 +41,5 @@ static_assert(FLT_MANT_DIG == 24 && DBL_MANT_DIG == 53, "IEEE single and double 
 #endif
 
 using extendido = long double;
+
+}  // namespace anillos

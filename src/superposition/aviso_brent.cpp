@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+namespace anillos {
+
 thread_local int* avisos_diferidos = nullptr;
 
 void avisar_iteraciones_brent() {
@@ -15,3 +17,5 @@ void avisar_iteraciones_brent() {
 void imprimir_avisos_brent(int cuantos) {
     for (int n = 0; n < cuantos; ++n) std::fputs("Too many iterations in brent", stdout);
 }
+
+}  // namespace anillos

@@ -5,6 +5,8 @@
 // the writer, at the place where a one-thread run would have printed them.
 #pragma once
 
+namespace anillos {
+
 extern thread_local int* avisos_diferidos;
 
 // Prints the message on standard output, or counts it when deferral is on.
@@ -12,3 +14,5 @@ void avisar_iteraciones_brent();
 
 // Prints the message `cuantos` times on standard output.
 void imprimir_avisos_brent(int cuantos);
+
+}  // namespace anillos

@@ -3,6 +3,8 @@
 
 #include "superposition/brent_reanudable.hpp"
 
+namespace anillos {
+
 float brent(float extremo1, float inicio, float extremo2, float (*f)(float), float tol, float* xmin) {
     BusquedaBrent busqueda;
     iniciar_brent(&busqueda, extremo1, inicio, extremo2, tol);
@@ -11,3 +13,5 @@ float brent(float extremo1, float inicio, float extremo2, float (*f)(float), flo
     *xmin = busqueda.x;
     return busqueda.fx;
 }
+
+}  // namespace anillos

@@ -34,6 +34,8 @@
 #include "superposition/brent_carriles.hpp"
 #include "superposition/margenes_carriles.hpp"
 
+namespace anillos {
+
 namespace {
 
 using F = __m256;   // eight floats
@@ -386,3 +388,5 @@ int pasos_brent_avx2(ColumnasBrent s, const float* valores, int n, unsigned char
     }
     return dudosos;
 }
+
+}  // namespace anillos

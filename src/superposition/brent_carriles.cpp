@@ -1,6 +1,8 @@
 // Brent searches in columns, stepped one after another through the scalar search.
 #include "superposition/brent_carriles.hpp"
 
+namespace anillos {
+
 BusquedaBrent columna_brent(ColumnasBrent s, std::size_t p) {
     const float* f = s.filas + p;
     const std::size_t k = s.columnas_fila;
@@ -51,3 +53,5 @@ int pasos_brent_escalar(ColumnasBrent s, const float* valores, int n, unsigned c
     }
     return 0;
 }
+
+}  // namespace anillos

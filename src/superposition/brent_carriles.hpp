@@ -10,6 +10,8 @@
 
 #include "superposition/brent_reanudable.hpp"
 
+namespace anillos {
+
 enum FilaBrent {
     fila_a,
     fila_b,
@@ -52,3 +54,5 @@ int pasos_brent_escalar(ColumnasBrent s, const float* valores, int n, unsigned c
 // A column to a search and back.
 BusquedaBrent columna_brent(ColumnasBrent s, std::size_t p);
 void guardar_columna_brent(ColumnasBrent s, std::size_t p, const BusquedaBrent& busqueda);
+
+}  // namespace anillos

@@ -6,6 +6,8 @@
 #include "state/precision.hpp"
 #include "superposition/aviso_brent.hpp"
 
+namespace anillos {
+
 namespace {
 
 // Every expression is evaluated from these widened operands and rounded to float
@@ -122,3 +124,5 @@ bool continuar_brent(BusquedaBrent* s, float valor) {
     ++s->iteracion;
     return plantear_brent(s);
 }
+
+}  // namespace anillos

@@ -5,6 +5,8 @@
 // which is itself this search driven by one objective.
 #pragma once
 
+namespace anillos {
+
 // Iterations before a search gives up with the message.
 constexpr int iteraciones_brent = 100;
 
@@ -39,3 +41,5 @@ bool continuar_brent(BusquedaBrent* busqueda, float valor);
 // e and d. Returns false when the search has converged. The lanes call it for a search
 // whose step they cannot vouch for.
 bool plantear_brent(BusquedaBrent* busqueda);
+
+}  // namespace anillos

@@ -3,6 +3,8 @@
 
 #include "state/estado.hpp"
 
+namespace anillos {
+
 Condicion condicion(int c) { return {S[c / 8] - 1, (c >> 2) & 1, (c >> 1) & 1, c & 1}; }
 
 int condiciones_del_par() { return 8 * size_s; }
@@ -19,3 +21,5 @@ void anotar_condicion(int c, float distancia, float gamma) {
     bmin = k.b;
     gamma_min = gamma;
 }
+
+}  // namespace anillos

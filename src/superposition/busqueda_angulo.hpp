@@ -7,6 +7,8 @@
 // (busqueda_conjunta.cpp); both take from here what makes their results the same.
 #pragma once
 
+namespace anillos {
+
 // Each condition's search: a little more than one full turn, from just below 0, searched
 // from 2.4 with this relative tolerance.
 constexpr float angulo_abajo = -0.0001f;
@@ -34,3 +36,5 @@ void iniciar_registro();
 // Condition c's least distance, found at angle gamma, enters the record only when strictly
 // below it: of equal distances the first condition stays, and a NaN never enters.
 void anotar_condicion(int c, float distancia, float gamma);
+
+}  // namespace anillos

@@ -16,6 +16,8 @@
 #include "superposition/margenes_carriles.hpp"
 #include "superposition/objetivo_carriles.hpp"
 
+namespace anillos {
+
 namespace {
 
 static_assert(tolerancia_angulo >= tolerancia_minima_brent, "the Brent lanes' short step is exact only down to it");
@@ -196,3 +198,5 @@ float distancia_d_conjunta(const float* first, const float* second) {
 }
 
 CuentaCarriles cuenta_carriles() { return conjunto.cuenta; }
+
+}  // namespace anillos

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace anillos {
+
 // The same result, best-match record and minimiser messages as distancia_d on the scalar
 // path, bit for bit: every condition's candidate is cambio's, every search is the
 // same Brent search, and at each step the objective of every search still running is
@@ -22,3 +24,5 @@ struct CuentaCarriles {
     std::int64_t pasos_escalares;
 };
 CuentaCarriles cuenta_carriles();
+
+}  // namespace anillos

@@ -7,6 +7,8 @@
 #include "superposition/cambio.hpp"
 #include "superposition/giro.hpp"
 
+namespace anillos {
+
 float distancia_d_escalar(const float* first, const float* second) {
     p_If1 = first;
     iniciar_registro();
@@ -20,3 +22,5 @@ float distancia_d_escalar(const float* first, const float* second) {
     }
     return dmin;
 }
+
+}  // namespace anillos

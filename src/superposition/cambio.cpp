@@ -7,6 +7,8 @@
 #include "state/estado.hpp"
 #include "superposition/multYXZ.hpp"
 
+namespace anillos {
+
 namespace {
 
 // The N x N cyclic shift matrix of the current call. It is rebuilt on every call
@@ -57,3 +59,5 @@ void cambio(int u, int v, int a, int b, const float* P, float* Q) {
     for (int m = 0; m < u; ++m) C[(N - u + m) * N + m] = 1.0f;
     multYXZ(C, R, Q, N, N, 3);
 }
+
+}  // namespace anillos

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace anillos {
+
 namespace {
 
 // -1 until the first call reads the environment.
@@ -33,3 +35,5 @@ void usar_carriles(Carriles carriles) {
     if (carriles == Carriles::avx2 && carriles_del_procesador() != Carriles::avx2) carriles = Carriles::sse2;
     eleccion.store(static_cast<int>(carriles), std::memory_order_relaxed);
 }
+
+}  // namespace anillos

@@ -1,6 +1,8 @@
 // Which lanes the angle searches of a pair use: AVX2, SSE2, or none (one search after another).
 #pragma once
 
+namespace anillos {
+
 enum class Carriles {
     escalar,  // the conditions one after another, each objective value on the x87 path
     sse2,     // the searches of a pair in lockstep, two objective values at a time
@@ -17,3 +19,5 @@ Carriles carriles_en_uso();
 // Overrides the choice (tests and benchmarks); a choice the processor cannot run is
 // narrowed to one it can.
 void usar_carriles(Carriles carriles);
+
+}  // namespace anillos

@@ -2,6 +2,8 @@
 #include "state/estado.hpp"
 #include "superposition/giro.hpp"
 
+namespace anillos {
+
 namespace {
 
 // Written once, inlined into both entries: d_gamma runs once per objective value.
@@ -17,3 +19,5 @@ float desviacion_girada(const float* primero, const float* candidato, float gamm
 }
 
 float d_gamma(float gamma) { return desviacion(p_If1, If2cond, gamma); }
+
+}  // namespace anillos

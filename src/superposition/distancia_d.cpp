@@ -5,7 +5,11 @@
 #include "superposition/busqueda_escalar.hpp"
 #include "superposition/carriles.hpp"
 
+namespace anillos {
+
 float distancia_d(const float* first, const float* second) {
     if (carriles_en_uso() != Carriles::escalar) return distancia_d_conjunta(first, second);
     return distancia_d_escalar(first, second);
 }
+
+}  // namespace anillos

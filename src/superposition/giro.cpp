@@ -7,6 +7,8 @@
 #include "state/precision.hpp"
 #include "superposition/multYXZ.hpp"
 
+namespace anillos {
+
 void giro(const float* P, float gamma, float* Q) {
     // Cosine and sine in double precision, each rounded to float once; the -sin entry is
     // the negated rounded sine, so the two sine entries are exact negatives.
@@ -37,3 +39,5 @@ void giro(const float* P, float gamma, float* Q) {
         q[2] = 0.0L + static_cast<extendido>(z);
     }
 }
+
+}  // namespace anillos

@@ -1,6 +1,8 @@
 // The objective of the angle search: in-plane rotation and mean atom deviation.
 #pragma once
 
+namespace anillos {
+
 // Q = P turned about the ring normal (z) by gamma radians; Q must not overlap P.
 void giro(const float* P, float gamma, float* Q);
 
@@ -13,3 +15,5 @@ float desviacion_girada(const float* primero, const float* candidato, float gamm
 
 // The same for the candidate If2cond and p_If1, as Brent's minimiser calls it.
 float d_gamma(float gamma);
+
+}  // namespace anillos

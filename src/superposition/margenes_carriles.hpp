@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+namespace anillos {
+
 // ---- Rounding a double to float ----
 
 // A double's significand field has 52 bits and a float's 23: rounding a double that lies in
@@ -99,3 +101,5 @@ constexpr float tolerancia_minima_brent = 0x1p-21f;
 constexpr float umbral_suma_extremos = 0x1p-124f;
 constexpr float umbral_diferencia_parabola = 0x1p-125f;
 constexpr float umbral_paso_aureo = 0x1p-100f;
+
+}  // namespace anillos

@@ -3,6 +3,8 @@
 
 #include "state/precision.hpp"
 
+namespace anillos {
+
 void multYXZ(const float* X, const float* Z, float* Y, int rows, int inner, int cols) {
     for (int i = 0; i < rows; ++i) {
         for (int j = 0; j < cols; ++j) {
@@ -17,3 +19,5 @@ void multYXZ(const float* X, const float* Z, float* Y, int rows, int inner, int 
         }
     }
 }
+
+}  // namespace anillos

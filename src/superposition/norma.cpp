@@ -5,6 +5,8 @@
 #include "state/precision.hpp"
 #include "superposition/giro.hpp"
 
+namespace anillos {
+
 float norma(const float* A, const float* B) {
     float total = 0.0f;
     for (int i = 0; i < N; ++i) {
@@ -23,3 +25,5 @@ float norma(const float* A, const float* B) {
     // The mean of the distances, not their root mean square.
     return static_cast<float>(static_cast<extendido>(total) / static_cast<extendido>(N));
 }
+
+}  // namespace anillos

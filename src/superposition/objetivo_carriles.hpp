@@ -19,6 +19,8 @@
 
 #include "superposition/margenes_carriles.hpp"
 
+namespace anillos {
+
 using ObjetivoCarriles = void (*)(const double* primero, const double* candidatos, int columnas,
                                   const float* angulos, float* valores, unsigned char* dudosos, int n, int atomos);
 
@@ -31,3 +33,5 @@ void objetivo_carriles_avx2(const double* primero, const double* candidatos, int
 
 // A block with a nonzero coordinate outside [coordenada_minima, coordenada_maxima]
 // (margenes_carriles.hpp) goes to the scalar path as a whole.
+
+}  // namespace anillos

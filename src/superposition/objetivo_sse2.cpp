@@ -7,6 +7,8 @@
 
 #include "superposition/objetivo_carriles.hpp"
 
+namespace anillos {
+
 namespace {
 
 struct V {
@@ -81,3 +83,5 @@ void objetivo_carriles_sse2(const double* primero, const double* candidatos, int
                             float* valores, unsigned char* dudosos, int n, int atomos) {
     evaluar_columnas<V>(primero, candidatos, columnas, angulos, valores, dudosos, n, atomos);
 }
+
+}  // namespace anillos

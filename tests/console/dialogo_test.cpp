@@ -6,6 +6,8 @@
 #include "console/pantalla.hpp"
 #include "support/ejecucion.hpp"
 
+using namespace anillos;
+
 namespace {
 
 const std::string inicio = "\n\nIntroduzca por favor los parametros a utilizar:\n\n\n";

@@ -8,6 +8,8 @@
 
 #include "state/mensajes.hpp"
 
+using namespace anillos;
+
 namespace {
 
 struct Resultado {

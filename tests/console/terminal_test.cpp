@@ -8,6 +8,8 @@
 #include "console/progreso.hpp"
 #include "support/ejecucion.hpp"
 
+using namespace anillos;
+
 namespace {
 
 const std::string un_anillo =

@@ -17,6 +17,8 @@
 #include "support/ejecucion.hpp"
 #include "support/estado_de_prueba.hpp"
 
+using namespace anillos;
+
 namespace {
 
 constexpr int L_de_prueba = 5;

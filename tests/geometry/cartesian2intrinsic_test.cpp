@@ -13,6 +13,8 @@
 #include "geometry/centro_geometrico.hpp"
 #include "support/bloques_geometria.hpp"
 
+using namespace anillos;
+
 namespace {
 
 class Cartesian2Intrinsic : public BloquesGeometria {

@@ -6,6 +6,8 @@
 #include "geometry/centro_geometrico.hpp"
 #include "support/bloques_geometria.hpp"
 
+using namespace anillos;
+
 namespace {
 
 class CentroGeometrico : public BloquesGeometria {};

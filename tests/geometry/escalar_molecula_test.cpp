@@ -15,6 +15,8 @@
 #include "geometry/fractian2cartesian.hpp"
 #include "support/bloques_geometria.hpp"
 
+using namespace anillos;
+
 namespace {
 
 class EscalarMolecula : public BloquesGeometria {

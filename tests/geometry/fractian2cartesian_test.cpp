@@ -10,6 +10,8 @@
 #include "geometry/fractian2cartesian.hpp"
 #include "support/bloques_geometria.hpp"
 
+using namespace anillos;
+
 namespace {
 
 class Fractian2Cartesian : public BloquesGeometria {};

@@ -20,6 +20,8 @@
 #include "support/estado_de_prueba.hpp"
 #include "support/exacto_mpfr.hpp"
 
+using namespace anillos;
+
 namespace {
 
 // A cell angle in degrees as the conversion passes it to the sine and cosine.

@@ -17,6 +17,8 @@
 #include "support/estado_de_prueba.hpp"
 #include "support/registros_cod.hpp"
 
+using namespace anillos;
+
 namespace {
 
 std::string con(const char* s) { return s; }

@@ -19,6 +19,8 @@
 #include "state/estado.hpp"
 #include "support/anillos_en_memoria.hpp"
 
+using namespace anillos;
+
 namespace {
 
 constexpr int L = 48;  // 1128 pairs: a few dozen blocks on four ranks

@@ -14,6 +14,8 @@
 #include "process/dueno.hpp"
 #include "support/ejecucion.hpp"
 
+using namespace anillos;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -26,6 +26,8 @@
 #include "state/mensajes.hpp"
 #include "support/ejecucion.hpp"
 
+using namespace anillos;
+
 namespace {
 
 namespace fs = std::filesystem;

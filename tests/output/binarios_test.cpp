@@ -16,6 +16,8 @@
 #include "output/npy.hpp"
 #include "output/sha256.hpp"
 
+using namespace anillos;
+
 namespace {
 
 std::string sha256_de(const std::string& texto, std::size_t pieza) {

@@ -16,6 +16,8 @@
 #include "support/ejecucion.hpp"
 #include "support/estado_de_prueba.hpp"
 
+using namespace anillos;
+
 namespace {
 
 constexpr int L = 7;  // 21 pairs

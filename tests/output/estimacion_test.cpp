@@ -12,6 +12,8 @@
 #include "support/ejecucion.hpp"
 #include "support/estado_de_prueba.hpp"
 
+using namespace anillos;
+
 namespace {
 
 TEST(SizeEstimate, FilesOfTheExample) {

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+using namespace anillos;
+
 namespace {
 
 using Fila = std::vector<std::pair<float, std::int32_t>>;

@@ -7,6 +7,8 @@
 
 #include <string>
 
+using namespace anillos;
+
 namespace {
 
 TEST(Dueno, ThisProcessReadsBackAndIsAlive) {

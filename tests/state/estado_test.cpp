@@ -10,6 +10,8 @@
 
 #include "support/estado_de_prueba.hpp"
 
+using namespace anillos;
+
 namespace {
 
 TEST(Estado, PiIsOneStepBelowTheNearestFloat) {

@@ -10,6 +10,8 @@
 #include "state/estado.hpp"
 #include "support/estado_de_prueba.hpp"
 
+using namespace anillos;
+
 namespace {
 
 struct CasoD {

@@ -18,6 +18,8 @@
 #include "superposition/busqueda_angulo.hpp"
 #include "superposition/carriles.hpp"
 
+using namespace anillos;
+
 namespace {
 
 // One objective per column: a family and its parameters.

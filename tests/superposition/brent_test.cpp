@@ -9,6 +9,8 @@
 #include "superposition/aviso_brent.hpp"
 #include "superposition/brent.hpp"
 
+using namespace anillos;
+
 namespace {
 
 // Every abscissa at which the objective was evaluated, in order.

@@ -9,6 +9,8 @@
 #include "busqueda_fixture.hpp"
 #include "state/estado.hpp"
 
+using namespace anillos;
+
 namespace {
 
 class BusquedaAngulo : public EstadoBusqueda {};

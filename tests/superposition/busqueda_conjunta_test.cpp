@@ -18,6 +18,8 @@
 #include "superposition/busqueda_escalar.hpp"
 #include "superposition/distancia_d.hpp"
 
+using namespace anillos;
+
 namespace {
 
 using Bloque = std::vector<float>;

@@ -7,6 +7,8 @@
 
 #include "support/estado_de_prueba.hpp"
 
+using namespace anillos;
+
 // The working state of a run with rings of `atomos` atoms, reserved by preparar and
 // released after the test.
 class EstadoBusqueda : public ::testing::Test {

@@ -10,6 +10,8 @@
 #include "superposition/cambio.hpp"
 #include "support/bloques_geometria.hpp"
 
+using namespace anillos;
+
 namespace {
 
 class Cambio : public EstadoBusqueda {

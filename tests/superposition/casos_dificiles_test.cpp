@@ -13,6 +13,8 @@
 #include "superposition/distancia_d.hpp"
 #include "superposition/giro.hpp"
 
+using namespace anillos;
+
 namespace {
 
 class HardCases : public EstadoBusqueda {};

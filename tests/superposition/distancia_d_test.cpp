@@ -10,6 +10,8 @@
 #include "superposition/distancia_d.hpp"
 #include "support/bloques_geometria.hpp"
 
+using namespace anillos;
+
 namespace {
 
 using Bloque = std::vector<float>;

@@ -13,6 +13,8 @@
 #include "superposition/multYXZ.hpp"
 #include "support/bloques_geometria.hpp"
 
+using namespace anillos;
+
 namespace {
 
 class Giro : public EstadoBusqueda {};

@@ -10,6 +10,8 @@
 #include "superposition/multYXZ.hpp"
 #include "support/bloques_geometria.hpp"
 
+using namespace anillos;
+
 namespace {
 
 struct ProductoFila {

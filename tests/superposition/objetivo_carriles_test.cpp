@@ -21,6 +21,8 @@
 #include "support/anillo_al_azar.hpp"
 #include "support/bloques_geometria.hpp"
 
+using namespace anillos;
+
 namespace {
 
 struct Kernel {

@@ -7,6 +7,8 @@
 
 #include "state/estado.hpp"
 
+using namespace anillos;
+
 // Puckered, distorted hexagons named "m<k>" in the first `L` slots of If and of the names
 // (the working state reserved for N = 6 and at least L rings), and leidas = L. The rings for
 // which `sin_distancia(k)` holds are not-a-number: no condition of their pairs comes below

@@ -16,6 +16,8 @@
 #include "state/estado.hpp"
 #include "support/estado_de_prueba.hpp"
 
+using namespace anillos;
+
 // Sets N and points `cartesian`, `intrinsic` and `If` (room for `moleculas` slots) at
 // blocks of this fixture, filled with NaN so that an element never written shows;
 // gives the state back afterwards.

@@ -6,6 +6,8 @@
 
 #include "state/estado.hpp"
 
+using namespace anillos;
+
 // Sets N, max and the start positions, reserves every block of the working state for
 // `hilos` threads and fills D, M and J; the destructor releases it all and clears the
 // parameters and the calling thread's best-match record. `S` has room for
