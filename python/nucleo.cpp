@@ -2,14 +2,11 @@
 // of anillos over NumPy arrays. The checks of the arguments and the documentation live in
 // the Python package (anillos/__init__.py); this file only moves arrays in and out of the
 // working state and calls the program's own procedures.
-#include <fcntl.h>
 #include <omp.h>
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
@@ -21,6 +18,7 @@
 #include <vector>
 
 #include "anillos_version.hpp"
+#include "console/limites.hpp"
 #include "engine/calculo_par.hpp"
 #include "engine/pares.hpp"
 #include "input/leer_archivo.hpp"
@@ -45,6 +43,14 @@ struct SinMemoria {
 // The working state is one per process: one call at a time holds it, from the reservation
 // for its rings to the release.
 std::mutex estado_en_uso;
+
+// The package checks every argument with its own message; these are the bounds that the
+// working state needs, should the core be called directly.
+void comprobar(int n, const std::vector<int>& inicios) {
+    if (n < minimo_atomos || inicios.empty() ||
+        std::any_of(inicios.begin(), inicios.end(), [n](int s) { return s < minimo_posicion || s > n; }))
+        throw py::value_error("atomos o posiciones iniciales fuera de sus limites");
+}
 
 class Sesion {
 public:
@@ -134,6 +140,8 @@ py::str nombre_de(int k) {
 }
 
 py::tuple leer(const std::string& ruta, int n, std::optional<int> capacidad) {
+    comprobar(n, {1});
+    if (capacidad && *capacidad < minimo_moleculas) throw py::value_error("capacidad fuera de sus limites");
     std::FILE* archivo = nullptr;
     int e = 0;
     {
@@ -198,6 +206,9 @@ using Arreglo = py::array_t<float, py::array::c_style>;
 py::tuple normalizar(const Arreglo& celdas, const Arreglo& fraccionarias, Arreglo& salida) {
     const int L = static_cast<int>(fraccionarias.shape(0));
     const int n = static_cast<int>(fraccionarias.shape(1));
+    comprobar(n, {1});
+    if (celdas.size() != 6 * static_cast<py::ssize_t>(L) || salida.size() != fraccionarias.size())
+        throw py::value_error("celdas o destino de otra forma");
     const float* c = celdas.data();
     const float* f = fraccionarias.data();
     float* s = salida.mutable_data();
@@ -222,6 +233,9 @@ py::tuple normalizar(const Arreglo& celdas, const Arreglo& fraccionarias, Arregl
 
 py::tuple distancia(const Arreglo& primero, const Arreglo& segundo, const std::vector<int>& inicios) {
     const int n = static_cast<int>(primero.shape(0));
+    comprobar(n, inicios);
+    if (segundo.size() != primero.size() || primero.size() != 3 * static_cast<py::ssize_t>(n))
+        throw py::value_error("anillos de otra forma");
     ResultadoPar r{};
     {
         py::gil_scoped_release sin_gil;
@@ -297,6 +311,9 @@ long long pares(const Arreglo& anillos, const std::vector<int>& inicios, std::op
                 const std::optional<py::buffer>& indices, const std::optional<py::buffer>& cercanas) {
     const int L = static_cast<int>(anillos.shape(0));
     const int n = static_cast<int>(anillos.shape(1));
+    comprobar(n, inicios);
+    if (anillos.ndim() != 3 || anillos.shape(2) != 3 || K < 0 || (hilos && *hilos < 1))
+        throw py::value_error("anillos, vecinos o hilos fuera de sus limites");
     const std::int64_t P = pares_de(L);
     Matriz m;
     m.L = L;
@@ -325,6 +342,7 @@ long long pares(const Arreglo& anillos, const std::vector<int>& inicios, std::op
 // row by row, as vecinos_de_condensada does, with a look for Ctrl+C after every row (a matrix
 // of 10^5 rings, memory-mapped, takes minutes to read).
 void vecinos_de_matriz(const Arreglo& matriz, int L, int K, const py::buffer& indices, const py::buffer& cercanas) {
+    if (L < 0 || K < 1) throw py::value_error("anillos o vecinos fuera de sus limites");
     auto* i = static_cast<std::int32_t*>(destino(indices, static_cast<std::int64_t>(L) * K, 4));
     auto* d = static_cast<float*>(destino(cercanas, static_cast<std::int64_t>(L) * K, 4));
     if (matriz.size() != pares_de(L)) throw py::value_error("la matriz no tiene L(L-1)/2 elementos");

@@ -195,6 +195,8 @@ def read(path, n, max=None):
     path = os.fspath(path)
     if isinstance(path, bytes):
         path = os.fsdecode(path)
+    if "\0" in path:
+        raise ValueError(_local("la ruta del archivo de datos contiene un byte nulo"))
     n = operator.index(n)
     if n < _MIN_ATOMS:
         raise ValueError(_local(f"n: un anillo tiene {_MIN_ATOMS} átomos o más, no {n}"))

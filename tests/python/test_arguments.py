@@ -80,3 +80,25 @@ def test_normalize_refuses_what_the_reader_refuses(ejemplo, celda, fraccionarias
     # In a stack, the message names the ring.
     with pytest.raises(ValueError, match="^anillo 1: .*" + fragmento):
         anillos.normalize(np.stack([datos.cells[0], c]), np.stack([datos.frac[0], f]))
+
+
+NUCLEO = [
+    ("dos_atomos", lambda n: n.distance(np.zeros((2, 3), np.float32), np.zeros((2, 3), np.float32), [1])),
+    ("inicio_fuera", lambda n: n.distance(ANILLO, ANILLO, [7])),
+    ("sin_inicios", lambda n: n.pairs(ANILLOS, [], None, None, None, 0, None, None)),
+    ("formas_distintas", lambda n: n.distance(ANILLO, np.zeros((5, 3), np.float32), [1])),
+    ("hilos_0", lambda n: n.pairs(ANILLOS, [1], 0, None, None, 0, None, None)),
+    ("destino_corto", lambda n: n.pairs(ANILLOS, [1], None, np.empty(2, np.float32), None, 0, None, None)),
+    ("vecinos_sin_destino", lambda n: n.pairs(ANILLOS, [1], None, None, None, 2, None, None)),
+    ("matriz_mal_contada", lambda n: n.neighbors_from_matrix(np.zeros(5, np.float32), 3, 2, np.empty(6, np.int32),
+                                                             np.empty(6, np.float32))),
+    ("capacidad_0", lambda n: n.read("x", 6, 0)),
+    ("float64", lambda n: n.distance(ANILLO.astype(float), ANILLO, [1])),
+]
+
+
+@pytest.mark.parametrize("llamada", [m[1] for m in NUCLEO], ids=[m[0] for m in NUCLEO])
+def test_the_core_called_directly_refuses_instead_of_crashing(llamada):
+    from anillos import _nucleo
+    with pytest.raises((ValueError, TypeError, IndexError)):
+        llamada(_nucleo)
