@@ -7,7 +7,7 @@ Environment: ANILLOS (default build/release/anillos), ANILLOS_PLOT (default tool
 BENCH_DIR (where the files go, default a temporary folder removed at the end; the run at
 30000 rings writes about 7 GB), HILOS (threads, default every core).
 
-Prints the wall time and the peak resident memory of each step, the files' sizes, and the
+Prints the wall time, the peak resident memory and the CPU time of each step, the files' sizes, and the
 projection of the pair step to 10^5 and 10^6 rings (pairs grow as L^2, the memory of anillos
 as L). Not a test: the machine is shared, so compare figures of one run only.
 """
@@ -24,7 +24,7 @@ RAIZ = Path(__file__).resolve().parents[1]
 
 
 def paso(nombre, orden, salida=None, entorno=None):
-    """Runs one step; returns (seconds, peak resident KiB)."""
+    """Runs one step; returns (seconds, peak resident KiB, CPU seconds)."""
     inicio = time.monotonic()
     with open(salida, "wb") if salida else open(os.devnull, "wb") as destino:
         proceso = subprocess.Popen(orden, stdout=destino, stderr=subprocess.PIPE, env=entorno)
@@ -33,8 +33,9 @@ def paso(nombre, orden, salida=None, entorno=None):
     errores = proceso.stderr.read().decode(errors="replace")
     if estado != 0:
         sys.exit("%s failed (status %d):\n%s" % (nombre, estado, errores))
-    print("%-28s %10.1f s %10.1f MiB" % (nombre, segundos, uso.ru_maxrss / 1024), flush=True)
-    return segundos, uso.ru_maxrss
+    cpu = uso.ru_utime + uso.ru_stime
+    print("%-28s %10.1f s %10.1f MiB %10.1f CPU s" % (nombre, segundos, uso.ru_maxrss / 1024, cpu), flush=True)
+    return segundos, uso.ru_maxrss, cpu
 
 
 def legible(n):
@@ -61,7 +62,7 @@ def main():
         P = L * (L - 1) // 2
         print("rings %d, pairs %d, start positions 1, K %d, threads %s" % (L, P, K, entorno.get("OMP_NUM_THREADS", os.cpu_count())))
         paso("generate the rings", [str(RAIZ / "bench/generar_anillos.py"), str(L)], salida=datos)
-        t_pares, m_pares = paso("anillos (binary, neighbours)",
+        t_pares, _, cpu_pares = paso("anillos (binary, neighbours)",
                                 [anillos, "-n", "6", "-s", "1", "-i", str(datos), "-o", str(base), "--matriz-npy",
                                  "--detalle-npy", "--vecinos", str(K), "--sin-lista", "--sin-detalle"], entorno=entorno)
         descripcion = json.loads(Path(str(base) + ".json").read_text())
@@ -71,14 +72,17 @@ def main():
         # anillos-plot without that route is left out.
         ayuda = subprocess.run([plot, "--help"], capture_output=True, text=True).stdout
         if ".json" in ayuda:
-            paso("anillos-plot", [plot, str(base) + ".json", "-o", str(carpeta / "escala.png")])
+            paso("anillos-plot", [plot, str(base) + ".json", "-d", str(datos), "-g", str(carpeta / "grupos.csv"),
+                                  "-o", str(carpeta / "escala.png")])
         else:
             print("anillos-plot: this version reads no BASE.json; step left out")
+        print("load average during the run: %.1f (%d cores)" % (os.getloadavg()[1], os.cpu_count()))
         print("projection of the pair step (time grows as the pairs, L^2; memory as L):")
         for objetivo in (10**5, 10**6):
             f = (objetivo / L) ** 2
-            print("  %8d rings: %14d pairs, %s on these threads, matrix %s, detail %s, neighbours %s" % (
-                objetivo, objetivo * (objetivo - 1) // 2, duracion(t_pares * f), legible(4 * objetivo**2 / 2),
+            print("  %8d rings: %14d pairs, %s on these threads, %.0f core-hours, matrix %s, detail %s, neighbours %s" % (
+                objetivo, objetivo * (objetivo - 1) // 2, duracion(t_pares * f), cpu_pares * f / 3600,
+                legible(4 * objetivo**2 / 2),
                 legible(12 * objetivo**2 / 2), legible(8 * K * objetivo)))
     finally:
         if propia:

@@ -5,11 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "output/entrada_par.hpp"
+#include "output/npy.hpp"
+#include "output/vecinos.hpp"
 #include "pares/entrada_par.hpp"
 #include "pares/orden_pares.hpp"
 #include "state/estado.hpp"
@@ -26,7 +32,8 @@ constexpr int L = 7;  // 21 pairs
 struct Guion {
     std::vector<ResultadoPar> resultados;  // in pair order
     long long por_bloque = 1;
-    bool con_texto = false;  // format the entries after a block's first record, as the ranks of an MPI job do
+    bool con_texto = false;    // format the entries after a block's first record, as the ranks of an MPI job do
+    bool texto_pedido = true;  // whether the writer asked for the text (texto_de_entradas) during the run
 } guion;
 
 ResultadoPar par(float d, int u, int avisos) {
@@ -48,6 +55,7 @@ std::vector<ResultadoPar> resultados_de_prueba() {
 
 bool motor_falso(int n, EntregaBloque entregar, void* contexto) {
     EXPECT_EQ(n, L);
+    guion.texto_pedido = texto_de_entradas;
     std::vector<char> lista, detalle;
     int i = 0, j = 1;
     for (long long q = 0; q < pares_de(n); q += guion.por_bloque) {
@@ -138,6 +146,67 @@ TEST(Writer, EveryBlockingGivesTheFilesAndMessagesOfOneThread) {
             EXPECT_EQ(testing::internal::GetCapturedStdout(), e.consola) << que;
             EXPECT_EQ(carpeta.leer("res.txt"), e.lista) << que;
             EXPECT_EQ(carpeta.leer("res_detalle.txt"), e.detalle) << que;
+        }
+}
+
+// The binary files hold every float as the engine gave it and the record the report shows,
+// whatever the blocks, with the text files or without them.
+TEST(Writer, BinaryFilesHoldTheEnginesFloats) {
+    EstadoDePrueba estado(6, L);
+    for (int k = 0; k < L; ++k) std::snprintf(ranura_nombre(k), 212, "anillo_%d;", k);
+    leidas = L;
+    guion.resultados = resultados_de_prueba();
+    // Floats that no five-decimal text tells apart.
+    guion.resultados[1].d = std::numeric_limits<float>::denorm_min();
+    guion.resultados[2].d = std::nextafter(0.5f, 1.0f);
+    guion.resultados[5].d = 0.5f;
+    std::vector<float> d;
+    for (const ResultadoPar& r : guion.resultados) d.push_back(r.d);
+    const int K = 3;
+    std::vector<std::int32_t> indices(static_cast<std::size_t>(L) * K);
+    std::vector<float> distancias(indices.size());
+    vecinos_de_condensada(L, K, d.data(), indices.data(), distancias.data());
+    std::string esperado_matriz = cabecera_npy(dtype_matriz, {pares_de(L)}),
+                esperado_detalle = cabecera_npy(dtype_detalle, {pares_de(L)}),
+                esperado_vecinos = cabecera_npy(dtype_vecinos, {L, K});
+    ResultadoPar registro{};
+    for (const ResultadoPar& r : guion.resultados) {
+        anotar_registro(r, &registro);
+        unsigned char b[12];
+        poner_f4(b, r.d);
+        esperado_matriz.append(reinterpret_cast<const char*>(b), 4);
+        poner_detalle(b, r.d, registro.u + 1, registro.v, registro.a, registro.b, registro.gamma);
+        esperado_detalle.append(reinterpret_cast<const char*>(b), 12);
+    }
+    for (std::size_t q = 0; q < indices.size(); ++q) {
+        unsigned char b[8];
+        poner_i4(b, indices[q]);
+        poner_f4(b + 4, distancias[q]);
+        esperado_vecinos.append(reinterpret_cast<const char*>(b), 8);
+    }
+    for (const bool texto : {true, false})
+        for (const long long por_bloque : {1LL, 8LL}) {
+            const std::string que =
+                std::string(texto ? "with" : "without") + " text, blocks of " + std::to_string(por_bloque);
+            guion.con_texto = true;
+            guion.por_bloque = por_bloque;
+            CarpetaTemporal carpeta;
+            SalidasPedidas pedidas;
+            pedidas.lista = pedidas.detalle = texto;
+            pedidas.matriz_npy = pedidas.detalle_npy = true;
+            pedidas.vecinos = K;
+            pedidas.datos = "datos.txt";
+            testing::internal::CaptureStdout();
+            escribir_resultados(motor_falso, (carpeta / "res").string(), nullptr, &pedidas);
+            testing::internal::GetCapturedStdout();
+            EXPECT_EQ(carpeta.leer("res.npy"), esperado_matriz) << que;
+            EXPECT_EQ(carpeta.leer("res_detalle.npy"), esperado_detalle) << que;
+            EXPECT_EQ(carpeta.leer("res_vecinos.npy"), esperado_vecinos) << que;
+            EXPECT_TRUE(carpeta.existe("res.json")) << que;
+            EXPECT_EQ(carpeta.existe("res.txt"), texto) << que;
+            EXPECT_EQ(carpeta.existe("res_detalle.txt"), texto) << que;
+            EXPECT_EQ(guion.texto_pedido, texto) << que;
+            EXPECT_TRUE(texto_de_entradas) << "the engine's text is asked for again after the run";
         }
 }
 
