@@ -7,7 +7,6 @@
 
 #include <cstring>
 
-#include "engine/calculo_par.hpp"
 #include "pares/entrada_par.hpp"
 #include "pares/orden_pares.hpp"
 #include "state/estado.hpp"
@@ -97,7 +96,7 @@ bool calcular_algunos_pares(TallerPares* t) {
     par_de_posicion(b->q0 + desde, t->L, &i, &j);
     for (std::int64_t q = desde; q < hasta; ++q) {
         ResultadoPar& r = b->resultados[static_cast<std::size_t>(q)];
-        r = calcular_par(i, j);
+        r = t->calcular(i, j);
         if (fija_registro(r) && texto_de_entradas) formatear_en_ranura(b, q, i, j, r);
         siguiente_par(t->L, &i, &j);
     }

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/calculo_par.hpp"
 #include "pares/bloque_pares.hpp"
 
 namespace anillos {
@@ -34,6 +35,7 @@ struct TallerPares {
     std::uint64_t tomados = 0;
     int L = 0;
     std::atomic<bool> terminado{false};  // no block will come any more
+    ResultadoPar (*calcular)(int i, int j) = calcular_par;  // one pair (another in tests)
 };
 
 // Takes in the block q0 .. q0+n-1 (calling thread, under no lock); false when every place is full.

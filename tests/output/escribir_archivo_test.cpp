@@ -1,6 +1,8 @@
 // The writer from a fake engine: whatever blocks the pairs come in, with or without text, the
 // files hold every entry with the record that a one-thread run carries, and standard output
-// shows every deferred minimiser message at its pair, before that row's dot.
+// shows every deferred minimiser message at its pair, before that row's dot. The blocks with
+// text come formatted here or through the real blocks of a rank of an MPI job (taken in,
+// computed, packed into their message and read back as rank 0 reads them).
 #include "output/escribir_archivo.hpp"
 
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/bloques_pares.hpp"
 #include "output/entrada_par.hpp"
 #include "output/npy.hpp"
 #include "output/vecinos.hpp"
@@ -32,9 +35,33 @@ constexpr int L = 7;  // 21 pairs
 struct Guion {
     std::vector<ResultadoPar> resultados;  // in pair order
     long long por_bloque = 1;
-    bool con_texto = false;    // format the entries after a block's first record, as the ranks of an MPI job do
+    // The entries after a block's first record formatted here, as the ranks of an MPI job do,
+    // or by a rank's own blocks.
+    bool con_texto = false;
+    bool por_taller = false;
     bool texto_pedido = true;  // whether the writer asked for the text (texto_de_entradas) during the run
 } guion;
+
+// The script's pair (i, j), as the rank's threads compute it.
+ResultadoPar par_del_guion(int i, int j) {
+    return guion.resultados[static_cast<std::size_t>(i * (2 * L - i - 1) / 2 + (j - i - 1))];
+}
+
+// Block q0 .. q0+n-1 through the blocks of a rank: computed, packed and read back.
+BloquePares por_un_rango(std::int64_t q0, std::int64_t n, int i, int j, std::vector<char>* mensaje,
+                         std::vector<ResultadoPar>* resultados) {
+    TallerPares taller;
+    taller.L = L;
+    taller.calcular = par_del_guion;
+    EXPECT_TRUE(tomar_bloque(&taller, q0, n));
+    while (calcular_algunos_pares(&taller)) {
+    }
+    const int lugar = bloque_completo(&taller);
+    EXPECT_GE(lugar, 0);
+    empaquetar_bloque(&taller, lugar, mensaje);
+    soltar_bloque(&taller, lugar);
+    return leer_bloque(*mensaje, i, j, resultados);
+}
 
 ResultadoPar par(float d, int u, int avisos) {
     ResultadoPar r{d, 0.25f * static_cast<float>(u), u, u & 1, (u >> 1) & 1, (u >> 2) & 1, avisos};
@@ -56,9 +83,17 @@ std::vector<ResultadoPar> resultados_de_prueba() {
 bool motor_falso(int n, EntregaBloque entregar, void* contexto) {
     EXPECT_EQ(n, L);
     guion.texto_pedido = texto_de_entradas;
-    std::vector<char> lista, detalle;
+    std::vector<char> lista, detalle, mensaje;
+    std::vector<ResultadoPar> resultados;
     int i = 0, j = 1;
     for (long long q = 0; q < pares_de(n); q += guion.por_bloque) {
+        if (guion.por_taller) {
+            const BloquePares b =
+                por_un_rango(q, std::min<long long>(guion.por_bloque, pares_de(n) - q), i, j, &mensaje, &resultados);
+            if (!entregar(contexto, b)) return false;
+            avanzar_pares(n, b.n, &i, &j);
+            continue;
+        }
         BloquePares b;
         b.i = i;
         b.j = j;
@@ -132,11 +167,12 @@ TEST(Writer, EveryBlockingGivesTheFilesAndMessagesOfOneThread) {
     guion.resultados = resultados_de_prueba();
     const Esperado e = esperado(guion.resultados);
     ASSERT_NE(e.consola.find("Too many iterations in brent."), std::string::npos) << "no message at a row's end";
-    for (const bool con_texto : {false, true})
+    for (const int forma : {0, 1, 2})
         for (const long long por_bloque : {1LL, 3LL, 8LL, 21LL}) {
-            const std::string que =
-                std::string(con_texto ? "with" : "without") + " text, blocks of " + std::to_string(por_bloque);
-            guion.con_texto = con_texto;
+            const char* formas[] = {"without text", "with text", "through a rank's blocks"};
+            const std::string que = std::string(formas[forma]) + ", blocks of " + std::to_string(por_bloque);
+            guion.con_texto = forma == 1;
+            guion.por_taller = forma == 2;
             guion.por_bloque = por_bloque;
             CarpetaTemporal carpeta;
             const std::string base = (carpeta / "res").string();
@@ -189,6 +225,7 @@ TEST(Writer, BinaryFilesHoldTheEnginesFloats) {
             const std::string que =
                 std::string(texto ? "with" : "without") + " text, blocks of " + std::to_string(por_bloque);
             guion.con_texto = true;
+            guion.por_taller = false;
             guion.por_bloque = por_bloque;
             CarpetaTemporal carpeta;
             SalidasPedidas pedidas;
