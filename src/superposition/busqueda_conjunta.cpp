@@ -86,15 +86,14 @@ ColumnasBrent preparar(Conjunto& cj, const float* first, const float* second, in
     cj.primero.resize(bloque);
     for (std::size_t e = 0; e < bloque; ++e) cj.primero[e] = first[e];
 
-    // cambio builds the eight reversed, mirrored and turned-over blocks once; each start
-    // position then picks their rows from atom s - 1 on. For a finite block that is what
-    // cambio's shift product gives: every row is one exact term added to +0, so a -0
-    // becomes +0 and every other value stays.
+    // The eight reversed, mirrored and turned-over blocks, once (the block is finite: the
+    // lanes take no other); each start position then picks their rows from atom s - 1 on.
+    // For a finite block that is what cambio's shift product gives: every row is one exact
+    // term added to +0, so a -0 becomes +0 and every other value stays.
     cj.reflejados.resize(8 * bloque);
     for (int vab = 0; vab < 8 && vab < condiciones; ++vab) {
         const Condicion k = condicion(vab);
-        cambio(0, k.v, k.a, k.b, second, If2cond);
-        for (std::size_t e = 0; e < bloque; ++e) cj.reflejados[bloque * static_cast<std::size_t>(vab) + e] = If2cond[e];
+        cambio_finito(k.v, k.a, k.b, second, cj.reflejados.data() + bloque * static_cast<std::size_t>(vab));
     }
     const std::size_t n_atomos = static_cast<std::size_t>(N);
     for (int p = 0; p < columnas; ++p) {

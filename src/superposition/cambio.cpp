@@ -60,4 +60,21 @@ void cambio(int u, int v, int a, int b, const float* P, float* Q) {
     multYXZ(C, R, Q, N, N, 3);
 }
 
+void cambio_finito(int v, int a, int b, const float* P, float* Q) {
+    // Reversal keeps atom 0 and reads the others backward; the mirror flips z; the
+    // turn-over swaps x and y and flips z; so z is flipped when exactly one of them is set.
+    if (v == 0 && a == 0 && b == 0) {  // no product at all: the block as it is, -0 kept
+        for (int e = 0; e < 3 * N; ++e) Q[e] = P[e];
+        return;
+    }
+    const float signo_z = (a != b) ? -1.0f : 1.0f;
+    for (int m = 0; m < N; ++m) {
+        const float* p = P + 3 * (v != 0 && m != 0 ? N - m : m);
+        float* q = Q + 3 * m;
+        q[0] = (b != 0 ? p[1] : p[0]) + 0.0f;
+        q[1] = (b != 0 ? p[0] : p[1]) + 0.0f;
+        q[2] = signo_z * p[2] + 0.0f;
+    }
+}
+
 }  // namespace anillos

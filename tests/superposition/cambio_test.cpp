@@ -3,6 +3,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include "busqueda_fixture.hpp"
@@ -97,6 +98,30 @@ TEST_F(Cambio, EveryConditionHoldsEachAtomOnceExactly) {
                         }
                     }
         EXPECT_EQ(P, copia);
+    }
+}
+
+// The products' shortcut for finite blocks: bit for bit the products' result under every
+// reversal, mirror and turn-over, zeros of both signs, tiny and huge values among them.
+TEST_F(Cambio, FiniteShortcutEqualsTheProducts) {
+    std::mt19937 azar(29);
+    const float especiales[] = {0.0f, -0.0f, 1e-40f, -1e-40f, 3e38f, -3e38f};
+    std::uniform_real_distribution<float> u(-2.0f, 2.0f);
+    for (int atomos : {3, 6, 7}) {
+        preparar(atomos);
+        for (int vez = 0; vez < 50; ++vez) {
+            std::vector<float> P(3 * static_cast<std::size_t>(N));
+            for (float& x : P) x = azar() % 3 == 0 ? especiales[azar() % 6] : u(azar);
+            for (int vab = 0; vab < 8; ++vab) {
+                const int v = vab >> 2, a = (vab >> 1) & 1, b = vab & 1;
+                const auto Q = candidato(0, v, a, b, P);
+                std::vector<float> R(P.size(), -99.0f);
+                cambio_finito(v, a, b, P.data(), R.data());
+                for (std::size_t e = 0; e < P.size(); ++e)
+                    ASSERT_EQ(bits(R[e]), bits(Q[e])) << "N=" << N << " v=" << v << " a=" << a << " b=" << b
+                                                      << " element " << e << " of " << P[e];
+            }
+        }
     }
 }
 
