@@ -2,6 +2,8 @@
 // the scalar path and in lockstep lanes, and the floor set by the library calls.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -21,6 +23,9 @@ using namespace anillos;
 
 // In sincos_sleef_avx2.cpp: `veces` calls of SLEEF's sincos on four angles.
 double sincos_sleef_avx2_repetido(int veces);
+// In objetivo_suelo_avx2.cpp: the kernel's arithmetic in plain double, the floor of one evaluation.
+void objetivo_suelo_avx2(const double* primero, const double* candidatos, int columnas, const float* angulos,
+                         float* valores, int n, int atomos);
 
 namespace {
 
@@ -102,6 +107,46 @@ void BM_busqueda_angulo(benchmark::State& estado) {
 }
 BENCHMARK(BM_busqueda_angulo);
 
+// The searches of one pair at six starts as the kernels see them: 48 columns.
+struct Columnas48 {
+    static constexpr int columnas = 48;
+    std::vector<double> primero, candidatos;
+    std::vector<float> angulos, valores;
+    std::vector<unsigned char> dudosos;
+    Columnas48()
+        : primero(preparacion().primero.begin(), preparacion().primero.end()),
+          candidatos(18 * columnas),
+          angulos(columnas),
+          valores(columnas),
+          dudosos(columnas) {
+        for (int c = 0; c < columnas; ++c) {
+            cambio(c / 8, (c >> 2) & 1, (c >> 1) & 1, c & 1, preparacion().segundo.data(), If2cond);
+            for (int e = 0; e < 18; ++e) candidatos[static_cast<std::size_t>(e * columnas + c)] = If2cond[e];
+            angulos[static_cast<std::size_t>(c)] = 0.13f * static_cast<float>(c);
+        }
+    }
+    void suelo() {
+        objetivo_suelo_avx2(primero.data(), candidatos.data(), columnas, angulos.data(), valores.data(), columnas, 6);
+        benchmark::DoNotOptimize(valores.data());
+        for (float& a : angulos) a += 1e-4f;
+    }
+};
+
+// ns per evaluation of the floor kernel, the best of a few short rounds, measured where it
+// is called so that a benchmark can report its own ratio to it under the same load.
+double ns_suelo_por_evaluacion() {
+    Columnas48 k;
+    double mejor = 1e30;
+    for (int ronda = 0; ronda < 5; ++ronda) {
+        constexpr int veces = 2000;
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int v = 0; v < veces; ++v) k.suelo();
+        const std::chrono::duration<double, std::nano> t = std::chrono::steady_clock::now() - t0;
+        mejor = std::min(mejor, t.count() / (veces * Columnas48::columnas));
+    }
+    return mejor;
+}
+
 // One pair at 1 and 6 start positions, one core: the scalar path, then the lockstep
 // searches in SSE2 and (where the processor has it) AVX2 lanes. items/s are pairs per second.
 void BM_par_escalar(benchmark::State& estado) {
@@ -124,7 +169,9 @@ void BM_par_carriles(benchmark::State& estado) {
         return;
     }
     const CuentaCarriles al_principio = cuenta_carriles();
+    const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : estado) benchmark::DoNotOptimize(distancia_d_conjunta(p.primero.data(), p.segundo.data()));
+    const std::chrono::duration<double, std::nano> t = std::chrono::steady_clock::now() - t0;
     const CuentaCarriles al_final = cuenta_carriles();
     estado.SetItemsProcessed(static_cast<std::int64_t>(estado.iterations()));
     // Objective values per pair and, of them, those recomputed on the x87 path.
@@ -137,37 +184,58 @@ void BM_par_carriles(benchmark::State& estado) {
     estado.counters["ns_por_evaluacion"] = benchmark::Counter(
         static_cast<double>(al_final.evaluaciones - al_principio.evaluaciones),
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // The shares sent to the scalar path: of the objective values, and of the Brent lanes' steps.
+    const double evaluaciones = static_cast<double>(al_final.evaluaciones - al_principio.evaluaciones);
+    const double pasos = static_cast<double>(al_final.pasos - al_principio.pasos);
+    estado.counters["parte_recalculada"] =
+        static_cast<double>(al_final.recalculadas - al_principio.recalculadas) / evaluaciones;
+    if (pasos > 0)
+        estado.counters["parte_pasos_escalares"] =
+            static_cast<double>(al_final.pasos_escalares - al_principio.pasos_escalares) / pasos;
+    // The whole pair's time per objective value over the floor kernel's, in the same run.
+    if (carriles_del_procesador() == Carriles::avx2)
+        estado.counters["veces_el_suelo"] = t.count() / evaluaciones / ns_suelo_por_evaluacion();
     usar_carriles(antes);
 }
 BENCHMARK(BM_par_carriles)->ArgNames({"inicios", "carriles"})->Args({1, 2})->Args({6, 2})->Args({1, 4})->Args({6, 4});
 
 // The lane kernel alone: 48 objective values (the searches of one pair at six starts) per
-// call; items/s are objective values per second.
+// call; items/s are objective values per second; veces_el_suelo is the kernel's time per
+// value over the floor kernel's, measured in the same run.
 void BM_objetivo_carriles(benchmark::State& estado) {
-    Preparacion& p = preparacion();
     const bool avx2 = estado.range(0) == 4;
     if (avx2 && carriles_del_procesador() != Carriles::avx2) {
         estado.SkipWithError("este procesador no tiene AVX2 y FMA");
         return;
     }
-    constexpr int columnas = 48;
-    std::vector<double> primero(p.primero.begin(), p.primero.end()), candidatos(18 * columnas);
-    std::vector<float> angulos(columnas), valores(columnas);
-    std::vector<unsigned char> dudosos(columnas);
-    for (int c = 0; c < columnas; ++c) {
-        cambio(c / 8, (c >> 2) & 1, (c >> 1) & 1, c & 1, p.segundo.data(), If2cond);
-        for (int e = 0; e < 18; ++e) candidatos[static_cast<std::size_t>(e * columnas + c)] = If2cond[e];
-        angulos[static_cast<std::size_t>(c)] = 0.13f * static_cast<float>(c);
-    }
+    Columnas48 k;
     const ObjetivoCarriles kernel = avx2 ? objetivo_carriles_avx2 : objetivo_carriles_sse2;
+    const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : estado) {
-        kernel(primero.data(), candidatos.data(), columnas, angulos.data(), valores.data(), dudosos.data(), columnas, 6);
-        benchmark::DoNotOptimize(valores.data());
-        for (float& a : angulos) a += 1e-4f;
+        kernel(k.primero.data(), k.candidatos.data(), k.columnas, k.angulos.data(), k.valores.data(), k.dudosos.data(),
+               k.columnas, 6);
+        benchmark::DoNotOptimize(k.valores.data());
+        for (float& a : k.angulos) a += 1e-4f;
     }
-    estado.SetItemsProcessed(static_cast<std::int64_t>(estado.iterations()) * columnas);
+    const std::chrono::duration<double, std::nano> t = std::chrono::steady_clock::now() - t0;
+    const double evaluaciones = static_cast<double>(estado.iterations()) * k.columnas;
+    estado.SetItemsProcessed(static_cast<std::int64_t>(evaluaciones));
+    if (carriles_del_procesador() == Carriles::avx2)
+        estado.counters["veces_el_suelo"] = t.count() / evaluaciones / ns_suelo_por_evaluacion();
 }
 BENCHMARK(BM_objetivo_carriles)->ArgName("carriles")->Arg(2)->Arg(4);
+
+// The floor kernel itself (AVX2 with FMA): items/s are objective values per second.
+void BM_suelo_objetivo_avx2(benchmark::State& estado) {
+    if (carriles_del_procesador() != Carriles::avx2) {
+        estado.SkipWithError("este procesador no tiene AVX2 y FMA");
+        return;
+    }
+    Columnas48 k;
+    for (auto _ : estado) k.suelo();
+    estado.SetItemsProcessed(static_cast<std::int64_t>(estado.iterations()) * Columnas48::columnas);
+}
+BENCHMARK(BM_suelo_objetivo_avx2);
 
 // The calls one evaluation for N = 6 must make: a cosine and a sine (one sincos), 18
 // squares and 6 square roots, on values that change every time.
