@@ -48,6 +48,13 @@ ResultadoPar resultado_de(int i, int j) {
     return r;
 }
 
+// Rates carry their "/s" from the library: "pares=1.2M/s", "bytes=258M/s".
+void contar_tasas(benchmark::State& estado, std::int64_t pares, std::int64_t bytes) {
+    estado.counters["pares"] = benchmark::Counter(static_cast<double>(pares), benchmark::Counter::kIsRate);
+    estado.counters["bytes"] = benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kIsRate);
+    estado.counters["bytes/par"] = static_cast<double>(bytes) / static_cast<double>(pares);
+}
+
 void BM_escritura(benchmark::State& estado) {
     llenar_nombres();
     char plantilla[] = "/tmp/anillos_escritura_XXXXXX";
@@ -82,10 +89,7 @@ void BM_escritura(benchmark::State& estado) {
     rmdir(carpeta);
     liberar_bloque(nombres);
     nombres = nullptr;
-    // Rates carry their "/s" from the library: "pares=1.2M/s", "bytes=258M/s".
-    estado.counters["pares"] = benchmark::Counter(static_cast<double>(pares), benchmark::Counter::kIsRate);
-    estado.counters["bytes"] = benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kIsRate);
-    estado.counters["bytes/par"] = static_cast<double>(bytes) / static_cast<double>(pares);
+    contar_tasas(estado, pares, bytes);
 }
 BENCHMARK(BM_escritura)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -181,10 +185,7 @@ void BM_anexado(benchmark::State& estado) {
     rmdir(carpeta);
     liberar_bloque(nombres);
     nombres = nullptr;
-    // Rates carry their "/s" from the library: "pares=1.2M/s", "bytes=258M/s".
-    estado.counters["pares"] = benchmark::Counter(static_cast<double>(pares), benchmark::Counter::kIsRate);
-    estado.counters["bytes"] = benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kIsRate);
-    estado.counters["bytes/par"] = static_cast<double>(bytes) / static_cast<double>(pares);
+    contar_tasas(estado, pares, bytes);
 }
 BENCHMARK(BM_anexado)->Unit(benchmark::kMillisecond)->UseRealTime();
 
