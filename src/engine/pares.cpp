@@ -31,6 +31,10 @@ constexpr std::int64_t lote = 4;  // pairs claimed at once
 int hilos_pares() { return omp_get_max_threads(); }
 
 bool calcular_pares(int L, EntregaBloque entregar, void* contexto) {
+    return calcular_pares_con(calcular_par, L, entregar, contexto);
+}
+
+bool calcular_pares_con(ResultadoPar (*par)(int i, int j), int L, EntregaBloque entregar, void* contexto) {
     const std::int64_t total = pares_de(L);
     if (total <= 0) return true;
     const std::int64_t ventana = ventana_pares;
@@ -99,7 +103,7 @@ bool calcular_pares(int L, EntregaBloque entregar, void* contexto) {
                 int i, j;
                 par_de_posicion(q0, L, &i, &j);
                 for (std::int64_t q = q0; q < q1 && !parar.load(std::memory_order_relaxed); ++q) {
-                    resultados[static_cast<std::size_t>(q % ventana)] = calcular_par(i, j);
+                    resultados[static_cast<std::size_t>(q % ventana)] = par(i, j);
                     listo[q % ventana].store(q, std::memory_order_release);
                     siguiente_par(L, &i, &j);
                 }

@@ -2,10 +2,12 @@
 // files hold every entry with the record that a one-thread run carries, and standard output
 // shows every deferred minimiser message at its pair, before that row's dot. The blocks with
 // text come formatted here or through the real blocks of a rank of an MPI job (taken in,
-// computed, packed into their message and read back as rank 0 reads them).
+// computed, packed into their message and read back as rank 0 reads them); the blocks
+// without text also through the OpenMP engine on four threads.
 #include "output/escribir_archivo.hpp"
 
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <bit>
 #include <cmath>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "engine/bloques_pares.hpp"
+#include "engine/pares.hpp"
 #include "output/entrada_par.hpp"
 #include "output/npy.hpp"
 #include "output/vecinos.hpp"
@@ -39,6 +42,7 @@ struct Guion {
     // or by a rank's own blocks.
     bool con_texto = false;
     bool por_taller = false;
+    bool por_hilos = false;    // the pairs through the OpenMP engine, on four threads
     bool texto_pedido = true;  // whether the writer asked for the text (texto_de_entradas) during the run
 } guion;
 
@@ -82,6 +86,7 @@ std::vector<ResultadoPar> resultados_de_prueba() {
 
 bool motor_falso(int n, EntregaBloque entregar, void* contexto) {
     EXPECT_EQ(n, L);
+    if (guion.por_hilos) return calcular_pares_con(par_del_guion, n, entregar, contexto);
     guion.texto_pedido = texto_de_entradas;
     std::vector<char> lista, detalle, mensaje;
     std::vector<ResultadoPar> resultados;
@@ -161,18 +166,22 @@ Esperado esperado(const std::vector<ResultadoPar>& resultados) {
 }
 
 TEST(Writer, EveryBlockingGivesTheFilesAndMessagesOfOneThread) {
-    EstadoDePrueba estado(6, L);
+    EstadoDePrueba estado(6, L, {1}, 4);
+    omp_set_num_threads(4);
     for (int k = 0; k < L; ++k) std::snprintf(ranura_nombre(k), 212, "anillo_%d;", k);
     leidas = L;
     guion.resultados = resultados_de_prueba();
     const Esperado e = esperado(guion.resultados);
     ASSERT_NE(e.consola.find("Too many iterations in brent."), std::string::npos) << "no message at a row's end";
-    for (const int forma : {0, 1, 2})
+    for (const int forma : {0, 1, 2, 3})
         for (const long long por_bloque : {1LL, 3LL, 8LL, 21LL}) {
-            const char* formas[] = {"without text", "with text", "through a rank's blocks"};
+            if (forma == 3 && por_bloque > 1) continue;  // the engine cuts its own blocks
+            const char* formas[] = {"without text", "with text", "through a rank's blocks",
+                                    "through the OpenMP engine"};
             const std::string que = std::string(formas[forma]) + ", blocks of " + std::to_string(por_bloque);
             guion.con_texto = forma == 1;
             guion.por_taller = forma == 2;
+            guion.por_hilos = forma == 3;
             guion.por_bloque = por_bloque;
             CarpetaTemporal carpeta;
             const std::string base = (carpeta / "res").string();
@@ -225,7 +234,7 @@ TEST(Writer, BinaryFilesHoldTheEnginesFloats) {
             const std::string que =
                 std::string(texto ? "with" : "without") + " text, blocks of " + std::to_string(por_bloque);
             guion.con_texto = true;
-            guion.por_taller = false;
+            guion.por_taller = guion.por_hilos = false;
             guion.por_bloque = por_bloque;
             CarpetaTemporal carpeta;
             SalidasPedidas pedidas;
