@@ -63,7 +63,8 @@ void coeficientes(const float* cell, E* m) {
 // derivatives are at most 2 in size, so 9 times the largest error squared bounds the
 // second-order term; its evaluation in double adds a few units of 2^-53, here 2^-49.
 E error_radicando(const float* cell, float ca, float cb, float cg) {
-    const E pi_exacto = 3.14159265358979323846264338327950288L;
+    // pi rounded to the 64-bit significand: 0xC90FDAA22168C234C4C6... rounds up.
+    const E pi_exacto = escalado(static_cast<E>(0xC90FDAA22168C235ULL), -62);
     const E acorte = (pi_exacto - static_cast<E>(pi)) / pi_exacto;
     const E c[3] = {ca, cb, cg};
     const E gradiente[3] = {2 * (static_cast<E>(cb) * cg - ca), 2 * (static_cast<E>(ca) * cg - cb),
@@ -71,12 +72,12 @@ E error_radicando(const float* cell, float ca, float cb, float cg) {
     E primer_orden = 0;
     E mayor = 0;
     for (int q = 0; q < 3; ++q) {
-        const E d = std::ldexp(std::fabs(c[q]), -24) +
-                  acorte * radianes(cell[3 + q]) * std::fabs(static_cast<E>(seno(cell[3 + q])));
-        primer_orden += std::fabs(gradiente[q]) * d;
-        mayor = std::fmax(mayor, d);
+        const E d = escalado(absoluto(c[q]), -24) +
+                  acorte * radianes(cell[3 + q]) * absoluto(static_cast<E>(seno(cell[3 + q])));
+        primer_orden += absoluto(gradiente[q]) * d;
+        mayor = maximo(mayor, d);
     }
-    return primer_orden + 9 * mayor * mayor + std::ldexp(static_cast<E>(1), -49);
+    return primer_orden + 9 * mayor * mayor + escalado(static_cast<E>(1), -49);
 }
 
 const char* const arista_no_positiva[3] = {"la arista a no es positiva", "la arista b no es positiva",
@@ -151,19 +152,19 @@ bool atomos_indistinguibles(const float* cell, const float* frac) {
     for (int i = 0; i < N; ++i) {
         const int j = i + 1 < N ? i + 1 : 0;
         const E fx = frac[3 * i], fy = frac[3 * i + 1], fz = frac[3 * i + 2];
-        mayor = std::fmax(mayor, std::fabs(a * fx) + std::fabs(fy * m[0]) + std::fabs(fz * m[1]));
-        mayor = std::fmax(mayor, std::fabs(fy * m[2]) + std::fabs(fz * m[3]));
-        mayor = std::fmax(mayor, std::fabs(fz * m[4]));
+        mayor = maximo(mayor, absoluto(a * fx) + absoluto(fy * m[0]) + absoluto(fz * m[1]));
+        mayor = maximo(mayor, absoluto(fy * m[2]) + absoluto(fz * m[3]));
+        mayor = maximo(mayor, absoluto(fz * m[4]));
         const E dx = fx - frac[3 * j], dy = fy - frac[3 * j + 1], dz = fz - frac[3 * j + 2];
         const E x = a * dx + dy * m[0] + dz * m[1], y = dy * m[2] + dz * m[3], z = dz * m[4];
-        perimetro += std::sqrt(x * x + y * y + z * z);
+        perimetro += raiz_cuadrada(x * x + y * y + z * z);
     }
     const E enlace = perimetro / N;
     // A mean bond of 2^10 rounding units keeps the ring's shape to a few thousandths of a
     // bond. Real rings stay far above: a bond of 1.4 A at 3000 A from the origin (the largest
     // macromolecular cells, atoms in the neighbouring cell) spans about 8000 units. A ring
     // whose atoms coincide in the data (mean bond 0) is left to the degenerate ring check.
-    return enlace > 0 && enlace < std::ldexp(mayor, -14);
+    return enlace > 0 && enlace < escalado(mayor, -14);
 }
 
 }  // namespace anillos

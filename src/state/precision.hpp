@@ -18,20 +18,29 @@
 //    arguments are doubles: the library's value is used when it lies far from where its
 //    rounding matters, and MPFR computes the rare rest (geometry/redondeo_correcto.hpp).
 //
-// In practice: convert the operands of an expression to `long double` explicitly
-// (plain `float` expressions would round after every operation), store to `float`
-// where the value is stored, and never build with flags that contract or reassociate
-// floating point or drop signed zeros: the build passes -ffp-contract=off, refuses
-// fast-math and its parts (one of them, -fno-signed-zeros, lets g++ turn pow(s, 0.5)
-// into a square root on its own), and this header refuses them as well.
+// In practice: convert the operands of an expression to `extendido` explicitly (plain
+// `float` expressions would round after every operation), store to `float` where the
+// value is stored, write constants as float or double values (never `long double`
+// literals: elsewhere than on x86-64 they are not the extended format), take absolute
+// values, square roots, maxima and powers of two of `extendido` with the functions below,
+// and never build with flags that contract or reassociate floating point or drop signed
+// zeros: the build passes -ffp-contract=off, refuses fast-math and its parts (one of them,
+// -fno-signed-zeros, lets g++ turn pow(s, 0.5) into a square root on its own), and this
+// header refuses them as well.
+//
+// `extendido` is the x87 unit's `long double` on x86-64, and elsewhere the same arithmetic
+// in software (state/extendido_programado.hpp), checked against the hardware bit for bit
+// (tools/comprobar_extendido.cpp). ANILLOS_EXTENDIDO_PROGRAMADO builds the software one on
+// x86-64 too, to compare the two builds' output on one machine.
 #pragma once
 
 #include <cfloat>
+#include <cmath>
+
+#include "state/extendido_programado.hpp"
 
 namespace anillos {
 
-static_assert(LDBL_MANT_DIG == 64,
-              "anillos needs long double with a 64-bit significand (x87 extended precision)");
 static_assert(FLT_MANT_DIG == 24 && DBL_MANT_DIG == 53, "IEEE single and double precision expected");
 
 // g++ sets __GCC_IEC_559 to 0 under any of these; clang sets only the first two.
@@ -40,6 +49,17 @@ static_assert(FLT_MANT_DIG == 24 && DBL_MANT_DIG == 53, "IEEE single and double 
 #error "anillos must not be built with fast-math or any of its parts (-fno-signed-zeros, -ffinite-math-only, ...)"
 #endif
 
+#if defined(__x86_64__) && !defined(ANILLOS_EXTENDIDO_PROGRAMADO)
+static_assert(LDBL_MANT_DIG == 64, "long double on x86-64 is the x87 extended format");
+#define ANILLOS_EXTENDIDO_X87 1
 using extendido = long double;
+inline extendido absoluto(extendido x) { return std::fabs(x); }
+inline extendido raiz_cuadrada(extendido x) { return std::sqrt(x); }
+inline extendido maximo(extendido a, extendido b) { return std::fmax(a, b); }
+inline extendido escalado(extendido x, int n) { return std::ldexp(x, n); }  // x times 2^n
+#else
+#define ANILLOS_EXTENDIDO_X87 0
+using extendido = ExtendidoProgramado;
+#endif
 
 }  // namespace anillos

@@ -17,31 +17,31 @@ inline extendido L(float valor) { return static_cast<extendido>(valor); }
 }  // namespace
 
 bool plantear_brent(BusquedaBrent* s) {
-    const float m = 0.5L * (L(s->a) + L(s->b));
-    const float t1 = L(s->tol) * std::fabs(L(s->x)) + static_cast<extendido>(piso_brent);
+    const float m = 0.5 * (L(s->a) + L(s->b));
+    const float t1 = L(s->tol) * absoluto(L(s->x)) + static_cast<extendido>(piso_brent);
     const float t2 = L(t1) + L(t1);
 
-    if (L(t2) - 0.5L * (L(s->b) - L(s->a)) >= std::fabs(L(s->x) - L(m))) return false;
+    if (L(t2) - 0.5 * (L(s->b) - L(s->a)) >= absoluto(L(s->x) - L(m))) return false;
 
     bool aurea = true;
-    if (std::fabs(L(s->e)) > L(t1)) {
+    if (absoluto(L(s->e)) > L(t1)) {
         // Parabola through (x, fx), (w, fw), (v, fv); its vertex lies at x + p/q.
         float r = (L(s->x) - L(s->w)) * (L(s->fx) - L(s->fv));
         float q = (L(s->x) - L(s->v)) * (L(s->fx) - L(s->fw));
         float p = (L(s->x) - L(s->v)) * L(q) - (L(s->x) - L(s->w)) * L(r);
-        q = 2.0L * (L(q) - L(r));
-        if (L(q) > 0.0L) p = -p;
+        q = 2.0 * (L(q) - L(r));
+        if (L(q) > 0.0) p = -p;
         q = std::fabs(q);
         const float e0 = s->e;
         s->e = s->d;
         // Rejected when the step is not less than half the step before last, or
         // when the vertex falls outside (a, b). NaN pieces pass these tests.
-        if (!(std::fabs(L(p)) >= std::fabs(0.5L * L(q) * L(e0)) || L(q) * (L(s->a) - L(s->x)) >= L(p) ||
+        if (!(absoluto(L(p)) >= absoluto(0.5 * L(q) * L(e0)) || L(q) * (L(s->a) - L(s->x)) >= L(p) ||
               L(p) >= L(q) * (L(s->b) - L(s->x)))) {
             s->d = L(p) / L(q);
             const float u = L(s->x) + L(s->d);
             // Never evaluate within t2 of an end: step by t1 towards the midpoint.
-            if (L(t2) > L(u) - L(s->a) || L(t2) > L(s->b) - L(u)) s->d = (L(m) - L(s->x) >= 0.0L) ? t1 : -t1;
+            if (L(t2) > L(u) - L(s->a) || L(t2) > L(s->b) - L(u)) s->d = (L(m) - L(s->x) >= 0.0) ? t1 : -t1;
             aurea = false;
         }
     }
@@ -52,10 +52,10 @@ bool plantear_brent(BusquedaBrent* s) {
     }
 
     // A step shorter than t1 is stretched to t1; that sum goes through double first.
-    if (std::fabs(L(s->d)) >= L(t1))
+    if (absoluto(L(s->d)) >= L(t1))
         s->u = L(s->x) + L(s->d);
     else
-        s->u = static_cast<float>(static_cast<double>(L(s->d) >= 0.0L ? L(s->x) + L(t1) : L(s->x) - L(t1)));
+        s->u = static_cast<float>(static_cast<double>(L(s->d) >= 0.0 ? L(s->x) + L(t1) : L(s->x) - L(t1)));
     return true;
 }
 

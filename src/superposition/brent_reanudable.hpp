@@ -11,7 +11,7 @@ namespace anillos {
 constexpr int iteraciones_brent = 100;
 
 // Both held as the nearest double values, then widened exactly: the printed digits depend
-// on these being double constants, not long double ones. The lanes take the same ones.
+// on these being double constants, not extended ones. The lanes take the same ones.
 constexpr double razon_aurea = 0.381966;  // (3 - sqrt 5) / 2 to six decimals
 constexpr double piso_brent = 1e-10;      // absolute floor of the tolerance
 

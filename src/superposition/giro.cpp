@@ -32,11 +32,11 @@ void giro(const float* P, float gamma, float* Q) {
             continue;
         }
         const float x = p[0], y = p[1], z = p[2];
-        const float x_c = 0.0L + static_cast<extendido>(x) * static_cast<extendido>(c);
-        const float x_menos_s = 0.0L + static_cast<extendido>(x) * static_cast<extendido>(rotacion[1]);
+        const float x_c = 0.0 + static_cast<extendido>(x) * static_cast<extendido>(c);
+        const float x_menos_s = 0.0 + static_cast<extendido>(x) * static_cast<extendido>(rotacion[1]);
         q[0] = static_cast<extendido>(x_c) + static_cast<extendido>(y) * static_cast<extendido>(s);
         q[1] = static_cast<extendido>(x_menos_s) + static_cast<extendido>(y) * static_cast<extendido>(c);
-        q[2] = 0.0L + static_cast<extendido>(z);
+        q[2] = 0.0 + static_cast<extendido>(z);
     }
 }
 

@@ -56,7 +56,7 @@ TEST_F(EscalarMolecula, MeanLengthCountsTheClosingBondAndRoundsEverySum) {
         escalar_molecula(c.atomos.data(), 0);
         const std::vector<float> obtenido = ranura(0);
         for (std::size_t e = 0; e < c.atomos.size(); ++e)
-            EXPECT_EQ(obtenido[e], static_cast<float>(static_cast<long double>(c.atomos[e]) / c.h))
+            EXPECT_EQ(obtenido[e], static_cast<float>(static_cast<extendido>(c.atomos[e]) / c.h))
                 << c.nombre << ", elemento " << e;
     }
 }
