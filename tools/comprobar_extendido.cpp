@@ -44,7 +44,8 @@ int main(int argc, char** argv) {
             trabajo.emplace_back([&] {
                 char detalle[256];
                 for (long long b; (b = siguiente.fetch_add(bloque)) < total;) {
-                    OperandosExtendido g(0x5EED0000ULL * static_cast<unsigned long long>(numero + 1) + static_cast<unsigned long long>(b));
+                    OperandosExtendido g(0x5EED0000ULL * static_cast<unsigned long long>(numero + 1) +
+                                         static_cast<unsigned long long>(b));
                     long long aqui = 0;
                     for (long long i = 0; i < bloque && b + i < total; ++i) {
                         if (c.probar(g, detalle, sizeof detalle)) continue;

@@ -11,7 +11,7 @@ namespace {
 
 __extension__ using u128 = unsigned __int128;
 
-constexpr int sesgo = 16383;     // of the 15-bit exponent
+constexpr int sesgo = 16383;      // of the 15-bit exponent
 constexpr int emin_ext = -16382;  // exponent of the least normal value
 constexpr int emax_ext = 16383;
 constexpr std::uint64_t bit_alto = 1ULL << 63;
@@ -132,14 +132,12 @@ std::uint64_t a_binario(ExtendidoProgramado x) {
     const std::uint64_t s = negativo(x) ? std::uint64_t{1} << (E + F) : 0;
     const std::uint64_t exp_unos = ((std::uint64_t{1} << E) - 1) << F;
     switch (clase(x)) {
-        case Clase::cero:
-            return s;
-        case Clase::infinito:
-            return s | exp_unos;
+        case Clase::cero: return s;
+        case Clase::infinito: return s | exp_unos;
         case Clase::nan:
-            return s | exp_unos | (std::uint64_t{1} << (F - 1)) | ((x.significando() >> (63 - F)) & ((std::uint64_t{1} << F) - 1));
-        case Clase::finito:
-            break;
+            return s | exp_unos | (std::uint64_t{1} << (F - 1)) |
+                   ((x.significando() >> (63 - F)) & ((std::uint64_t{1} << F) - 1));
+        case Clase::finito: break;
     }
     const int sesgo_b = (1 << (E - 1)) - 1;
     const Desglose d = desglosar(x);
@@ -166,7 +164,8 @@ ExtendidoProgramado ExtendidoProgramado::de_bits(std::uint64_t significando, std
     return x;
 }
 
-ExtendidoProgramado::ExtendidoProgramado(float x) : ExtendidoProgramado(de_binario<8, 23>(std::bit_cast<std::uint32_t>(x))) {}
+ExtendidoProgramado::ExtendidoProgramado(float x)
+    : ExtendidoProgramado(de_binario<8, 23>(std::bit_cast<std::uint32_t>(x))) {}
 
 ExtendidoProgramado::ExtendidoProgramado(double x)
     : ExtendidoProgramado(de_binario<11, 52>(std::bit_cast<std::uint64_t>(x))) {}
@@ -266,12 +265,9 @@ ExtendidoProgramado operator/(ExtendidoProgramado a, ExtendidoProgramado b) {
 ExtendidoProgramado raiz_cuadrada(ExtendidoProgramado x) {
     switch (clase(x)) {
         case Clase::nan:
-        case Clase::cero:
-            return x;
-        case Clase::infinito:
-            return negativo(x) ? nan_por_defecto() : x;
-        case Clase::finito:
-            break;
+        case Clase::cero: return x;
+        case Clase::infinito: return negativo(x) ? nan_por_defecto() : x;
+        case Clase::finito: break;
     }
     if (negativo(x)) return nan_por_defecto();
     const Desglose d = desglosar(x);

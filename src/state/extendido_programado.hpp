@@ -82,25 +82,78 @@ inline ExtendidoProgramado maximo(ExtendidoProgramado a, ExtendidoProgramado b) 
 template <class T>
 concept EscalarAritmetico = std::integral<T> || std::same_as<T, float> || std::same_as<T, double>;
 
-#define ANILLOS_MIXTO(op, R)                                                                                     \
-    template <EscalarAritmetico T>                                                                               \
-    R operator op(ExtendidoProgramado a, T b) {                                                                  \
-        return a op ExtendidoProgramado(b);                                                                      \
-    }                                                                                                            \
-    template <EscalarAritmetico T>                                                                               \
-    R operator op(T a, ExtendidoProgramado b) {                                                                  \
-        return ExtendidoProgramado(a) op b;                                                                      \
-    }
-ANILLOS_MIXTO(+, ExtendidoProgramado)
-ANILLOS_MIXTO(-, ExtendidoProgramado)
-ANILLOS_MIXTO(*, ExtendidoProgramado)
-ANILLOS_MIXTO(/, ExtendidoProgramado)
-ANILLOS_MIXTO(==, bool)
-ANILLOS_MIXTO(<, bool)
-ANILLOS_MIXTO(>, bool)
-ANILLOS_MIXTO(<=, bool)
-ANILLOS_MIXTO(>=, bool)
-#undef ANILLOS_MIXTO
+template <EscalarAritmetico T>
+ExtendidoProgramado operator+(ExtendidoProgramado a, T b) {
+    return a + ExtendidoProgramado(b);
+}
+template <EscalarAritmetico T>
+ExtendidoProgramado operator+(T a, ExtendidoProgramado b) {
+    return ExtendidoProgramado(a) + b;
+}
+template <EscalarAritmetico T>
+ExtendidoProgramado operator-(ExtendidoProgramado a, T b) {
+    return a - ExtendidoProgramado(b);
+}
+template <EscalarAritmetico T>
+ExtendidoProgramado operator-(T a, ExtendidoProgramado b) {
+    return ExtendidoProgramado(a) - b;
+}
+template <EscalarAritmetico T>
+ExtendidoProgramado operator*(ExtendidoProgramado a, T b) {
+    return a * ExtendidoProgramado(b);
+}
+template <EscalarAritmetico T>
+ExtendidoProgramado operator*(T a, ExtendidoProgramado b) {
+    return ExtendidoProgramado(a) * b;
+}
+template <EscalarAritmetico T>
+ExtendidoProgramado operator/(ExtendidoProgramado a, T b) {
+    return a / ExtendidoProgramado(b);
+}
+template <EscalarAritmetico T>
+ExtendidoProgramado operator/(T a, ExtendidoProgramado b) {
+    return ExtendidoProgramado(a) / b;
+}
+template <EscalarAritmetico T>
+bool operator==(ExtendidoProgramado a, T b) {
+    return a == ExtendidoProgramado(b);
+}
+template <EscalarAritmetico T>
+bool operator==(T a, ExtendidoProgramado b) {
+    return ExtendidoProgramado(a) == b;
+}
+template <EscalarAritmetico T>
+bool operator<(ExtendidoProgramado a, T b) {
+    return a < ExtendidoProgramado(b);
+}
+template <EscalarAritmetico T>
+bool operator<(T a, ExtendidoProgramado b) {
+    return ExtendidoProgramado(a) < b;
+}
+template <EscalarAritmetico T>
+bool operator>(ExtendidoProgramado a, T b) {
+    return a > ExtendidoProgramado(b);
+}
+template <EscalarAritmetico T>
+bool operator>(T a, ExtendidoProgramado b) {
+    return ExtendidoProgramado(a) > b;
+}
+template <EscalarAritmetico T>
+bool operator<=(ExtendidoProgramado a, T b) {
+    return a <= ExtendidoProgramado(b);
+}
+template <EscalarAritmetico T>
+bool operator<=(T a, ExtendidoProgramado b) {
+    return ExtendidoProgramado(a) <= b;
+}
+template <EscalarAritmetico T>
+bool operator>=(ExtendidoProgramado a, T b) {
+    return a >= ExtendidoProgramado(b);
+}
+template <EscalarAritmetico T>
+bool operator>=(T a, ExtendidoProgramado b) {
+    return ExtendidoProgramado(a) >= b;
+}
 
 inline ExtendidoProgramado& operator+=(ExtendidoProgramado& a, ExtendidoProgramado b) { return a = a + b; }
 inline ExtendidoProgramado& operator-=(ExtendidoProgramado& a, ExtendidoProgramado b) { return a = a - b; }

@@ -68,7 +68,7 @@ struct Caso {
 };
 
 TEST(ExtendidoProgramado, RoundingDecidingCasesGiveTheX87Bits) {
-    const X medio_ulp_de_uno = bits(0x3FBF, 1ULL << 63);  // 2^-64
+    const X medio_ulp_de_uno = bits(0x3FBF, 1ULL << 63);     // 2^-64
     const X uno_y_32 = bits(0x3FFF, 0x8000000080000000ULL);  // 1 + 2^-32
     const X nan_a = bits(0xFFFF, 0xC000000000001234ULL), nan_b = bits(0x7FFF, 0xC000000000001234ULL);
     const Caso casos[] = {
@@ -77,7 +77,8 @@ TEST(ExtendidoProgramado, RoundingDecidingCasesGiveTheX87Bits) {
         {"1 - 1 is +0", '-', uno, uno, mas_cero},
         {"-0 times 1 is -0", '*', menos_cero, uno, menos_cero},
         {"tie to even, down", '+', uno, medio_ulp_de_uno, uno},
-        {"tie to even, up", '+', bits(0x3FFF, 0x8000000000000001ULL), medio_ulp_de_uno, bits(0x3FFF, 0x8000000000000002ULL)},
+        {"tie to even, up", '+', bits(0x3FFF, 0x8000000000000001ULL), medio_ulp_de_uno,
+         bits(0x3FFF, 0x8000000000000002ULL)},
         {"just above a tie", '+', uno, bits(0x3FBF, 0x8000000000000001ULL), bits(0x3FFF, 0x8000000000000001ULL)},
         {"carry into the next binade", '+', bits(0x3FFF, ~0ULL), medio_ulp_de_uno, bits(0x4000, 1ULL << 63)},
         {"far below half a unit", '-', uno, bits(0x3F00, 0x8000000000000001ULL), uno},
@@ -88,7 +89,8 @@ TEST(ExtendidoProgramado, RoundingDecidingCasesGiveTheX87Bits) {
         {"three quarters of it is itself", '*', menor_subnormal, bits(0x3FFE, 3ULL << 62), menor_subnormal},
         {"subnormal tie to even", '*', bits(0x0000, 3), bits(0x3FFE, 1ULL << 63), bits(0x0000, 2)},
         {"overflow to infinity", '+', mayor_finito, mayor_finito, infinito},
-        {"quotient into the subnormals", '/', menor_normal, bits(0x4000, 0xC000000000000000ULL), bits(0x0000, 0x2AAAAAAAAAAAAAABULL)},
+        {"quotient into the subnormals", '/', menor_normal, bits(0x4000, 0xC000000000000000ULL),
+         bits(0x0000, 0x2AAAAAAAAAAAAAABULL)},
         {"inf - inf", '-', infinito, infinito, nan_por_defecto},
         {"0 times inf", '*', mas_cero, infinito, nan_por_defecto},
         {"0 / 0", '/', mas_cero, menos_cero, nan_por_defecto},
@@ -96,8 +98,8 @@ TEST(ExtendidoProgramado, RoundingDecidingCasesGiveTheX87Bits) {
         {"square root of 2", 'r', bits(0x4000, 1ULL << 63), uno, bits(0x3FFF, 0xB504F333F9DE6484ULL)},
         {"square root of -0", 'r', menos_cero, uno, menos_cero},
         {"square root of -1", 'r', -uno, uno, nan_por_defecto},
-        {"of two NaNs the larger significand", '+', bits(0x7FFF, 0xC000000000000001ULL), bits(0xFFFF, 0xC000000000000002ULL),
-         bits(0xFFFF, 0xC000000000000002ULL)},
+        {"of two NaNs the larger significand", '+', bits(0x7FFF, 0xC000000000000001ULL),
+         bits(0xFFFF, 0xC000000000000002ULL), bits(0xFFFF, 0xC000000000000002ULL)},
         {"of equal significands the positive", '*', nan_a, nan_b, nan_b},
         {"a NaN minus a number keeps its sign", '-', uno, nan_a, nan_a},
         {"float: the largest value is inf", 'f', mayor_finito, uno, bits(0, 0x7F800000)},
@@ -112,13 +114,16 @@ TEST(ExtendidoProgramado, RoundingDecidingCasesGiveTheX87Bits) {
         {"integer: -2^63", 'i', bits(0xC03E, 1ULL << 63), uno, bits(0, 1ULL << 63)},
         {"integer: 2^63 is out of range", 'i', bits(0x403E, 1ULL << 63), uno, bits(0, 1ULL << 63)},
         {"integer: -0.75 truncates to 0", 'i', bits(0xBFFE, 0xC000000000000000ULL), uno, bits(0, 0)},
-        {"integer: -2.5 truncates to -2", 'i', bits(0xC000, 0xA000000000000000ULL), uno, bits(0, static_cast<std::uint64_t>(-2))},
+        {"integer: -2.5 truncates to -2", 'i', bits(0xC000, 0xA000000000000000ULL), uno,
+         bits(0, static_cast<std::uint64_t>(-2))},
     };
     for (const Caso& c : casos) {
         const X r = aplicar(c.op, c.a, c.b);
-        EXPECT_TRUE(mismos_bits(r, c.esperado)) << c.que << ": " << std::hex << r.signo_exponente() << ":" << r.significando();
+        EXPECT_TRUE(mismos_bits(r, c.esperado))
+            << c.que << ": " << std::hex << r.signo_exponente() << ":" << r.significando();
 #if defined(__x86_64__)
-        EXPECT_TRUE(mismos_bits(aplicar_x87(c.op, c.a, c.b), c.esperado)) << c.que << " (the table against the x87 unit)";
+        EXPECT_TRUE(mismos_bits(aplicar_x87(c.op, c.a, c.b), c.esperado))
+            << c.que << " (the table against the x87 unit)";
 #endif
     }
     // Integers and floats meet an extended value widened exactly.
@@ -167,7 +172,8 @@ protected:
     bool igual(int inexacto, X sw) {
         inexacto = mpfr_check_range(r_, inexacto, MPFR_RNDN);
         mpfr_subnormalize(r_, inexacto, MPFR_RNDN);
-        if (!finito(sw)) return mpfr_inf_p(r_) != 0 && (mpfr_signbit(r_) != 0) == ((sw.signo_exponente() & 0x8000) != 0);
+        if (!finito(sw))
+            return mpfr_inf_p(r_) != 0 && (mpfr_signbit(r_) != 0) == ((sw.signo_exponente() & 0x8000) != 0);
         poner(s_, sw);
         return mpfr_equal_p(r_, s_) != 0 && mpfr_signbit(r_) == mpfr_signbit(s_);
     }
@@ -190,8 +196,10 @@ TEST_F(ExtendidoMpfr, DrawnOperandsGiveTheCorrectlyRoundedResult) {
         if (mpfr_zero_p(b_) == 0) distintos += !igual(mpfr_div(r_, a_, b_, MPFR_RNDN), a / b);
         if (mpfr_sgn(a_) > 0) distintos += !igual(mpfr_sqrt(r_, a_, MPFR_RNDN), raiz_cuadrada(a));
         // Rounded to float and double by MPFR from the exact operand.
-        EXPECT_EQ(std::bit_cast<std::uint32_t>(mpfr_get_flt(a_, MPFR_RNDN)), std::bit_cast<std::uint32_t>(static_cast<float>(a)));
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(mpfr_get_d(a_, MPFR_RNDN)), std::bit_cast<std::uint64_t>(static_cast<double>(a)));
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(mpfr_get_flt(a_, MPFR_RNDN)),
+                  std::bit_cast<std::uint32_t>(static_cast<float>(a)));
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(mpfr_get_d(a_, MPFR_RNDN)),
+                  std::bit_cast<std::uint64_t>(static_cast<double>(a)));
         if (distintos > 0) {
             ADD_FAILURE() << std::hex << "a = " << a.signo_exponente() << ":" << a.significando()
                           << " b = " << b.signo_exponente() << ":" << b.significando();

@@ -31,7 +31,8 @@ public:
         const std::uint64_t r = azar() % 64;
         if (r == 0) return especial(s);
         if (r == 1) return ExtendidoProgramado::de_bits(significando() >> (1 + azar() % 63), s);  // subnormal
-        if (r == 2) return ExtendidoProgramado(static_cast<float>(std::bit_cast<float>(static_cast<std::uint32_t>(azar()))));
+        if (r == 2)
+            return ExtendidoProgramado(static_cast<float>(std::bit_cast<float>(static_cast<std::uint32_t>(azar()))));
         if (r == 3) return ExtendidoProgramado(std::bit_cast<double>(azar()));
         return ExtendidoProgramado::de_bits(significando(), static_cast<std::uint16_t>(s | exponente()));
     }
@@ -71,8 +72,7 @@ private:
         std::uint64_t m = azar();
         const int k = static_cast<int>(azar() % 64);
         switch (azar() % 6) {
-            case 0:
-                break;
+            case 0: break;
             case 1:  // a run of trailing zeros: products and sums land on ties
                 m &= ~((std::uint64_t{1} << k) - 1);
                 break;
@@ -98,8 +98,7 @@ private:
         const std::uint64_t r = azar();
         const int d = static_cast<int>((r >> 8) % 160) - 80;
         switch (r % 8) {
-            case 0:
-                return 1 + static_cast<int>((r >> 8) % 0x7FFE);
+            case 0: return 1 + static_cast<int>((r >> 8) % 0x7FFE);
             case 1:  // near the least normal value
                 return 1 + static_cast<int>((r >> 8) % 100);
             case 2:  // near overflow
@@ -115,18 +114,13 @@ private:
 
     ExtendidoProgramado especial(std::uint16_t s) {
         switch (azar() % 6) {
-            case 0:
-                return ExtendidoProgramado::de_bits(0, s);
-            case 1:
-                return ExtendidoProgramado::de_bits(1ULL << 63, s | 0x7FFF);  // infinity
-            case 2:  // quiet, with a payload
+            case 0: return ExtendidoProgramado::de_bits(0, s);
+            case 1: return ExtendidoProgramado::de_bits(1ULL << 63, s | 0x7FFF);  // infinity
+            case 2:                                                               // quiet, with a payload
                 return ExtendidoProgramado::de_bits((3ULL << 62) | (azar() >> 2), s | 0x7FFF);
-            case 3:
-                return ExtendidoProgramado::de_bits(1, s);  // the least subnormal
-            case 4:
-                return ExtendidoProgramado::de_bits(~std::uint64_t{0}, s | 0x7FFE);  // the largest value
-            default:
-                return ExtendidoProgramado::de_bits(1ULL << 63, s | 1);  // the least normal
+            case 3: return ExtendidoProgramado::de_bits(1, s);                           // the least subnormal
+            case 4: return ExtendidoProgramado::de_bits(~std::uint64_t{0}, s | 0x7FFE);  // the largest value
+            default: return ExtendidoProgramado::de_bits(1ULL << 63, s | 1);             // the least normal
         }
     }
 
@@ -189,37 +183,51 @@ inline bool iguales_bits(ExtendidoProgramado a, std::uint64_t x87, std::uint64_t
 }
 
 inline const ComparacionX87 todas[] = {
-    {"suma", [](OperandosExtendido& g, char* d, std::size_t n) {
-         return binaria(g, d, n, true, [](long double a, long double b) { return a + b; },
-                        [](ExtendidoProgramado a, ExtendidoProgramado b) { return a + b; });
+    {"suma",
+     [](OperandosExtendido& g, char* d, std::size_t n) {
+         return binaria(
+             g, d, n, true, [](long double a, long double b) { return a + b; },
+             [](ExtendidoProgramado a, ExtendidoProgramado b) { return a + b; });
      }},
-    {"resta", [](OperandosExtendido& g, char* d, std::size_t n) {
-         return binaria(g, d, n, true, [](long double a, long double b) { return a - b; },
-                        [](ExtendidoProgramado a, ExtendidoProgramado b) { return a - b; });
+    {"resta",
+     [](OperandosExtendido& g, char* d, std::size_t n) {
+         return binaria(
+             g, d, n, true, [](long double a, long double b) { return a - b; },
+             [](ExtendidoProgramado a, ExtendidoProgramado b) { return a - b; });
      }},
-    {"producto", [](OperandosExtendido& g, char* d, std::size_t n) {
-         return binaria(g, d, n, false, [](long double a, long double b) { return a * b; },
-                        [](ExtendidoProgramado a, ExtendidoProgramado b) { return a * b; });
+    {"producto",
+     [](OperandosExtendido& g, char* d, std::size_t n) {
+         return binaria(
+             g, d, n, false, [](long double a, long double b) { return a * b; },
+             [](ExtendidoProgramado a, ExtendidoProgramado b) { return a * b; });
      }},
-    {"cociente", [](OperandosExtendido& g, char* d, std::size_t n) {
-         return binaria(g, d, n, g.azar() % 2 == 0, [](long double a, long double b) { return a / b; },
-                        [](ExtendidoProgramado a, ExtendidoProgramado b) { return a / b; });
+    {"cociente",
+     [](OperandosExtendido& g, char* d, std::size_t n) {
+         return binaria(
+             g, d, n, g.azar() % 2 == 0, [](long double a, long double b) { return a / b; },
+             [](ExtendidoProgramado a, ExtendidoProgramado b) { return a / b; });
      }},
-    {"raiz", [](OperandosExtendido& g, char* d, std::size_t n) {
+    {"raiz",
+     [](OperandosExtendido& g, char* d, std::size_t n) {
          ExtendidoProgramado a = g.valor();
          if (g.azar() % 8 != 0) a = absoluto(a);
          return iguales(a, a, de_x87(std::sqrt(como_x87(a))), raiz_cuadrada(a), d, n);
      }},
-    {"maximo", [](OperandosExtendido& g, char* d, std::size_t n) {
-         return binaria(g, d, n, true, [](long double a, long double b) { return std::fmax(a, b); },
-                        [](ExtendidoProgramado a, ExtendidoProgramado b) { return maximo(a, b); });
+    {"maximo",
+     [](OperandosExtendido& g, char* d, std::size_t n) {
+         return binaria(
+             g, d, n, true, [](long double a, long double b) { return std::fmax(a, b); },
+             [](ExtendidoProgramado a, ExtendidoProgramado b) { return maximo(a, b); });
      }},
-    {"escalado", [](OperandosExtendido& g, char* d, std::size_t n) {
+    {"escalado",
+     [](OperandosExtendido& g, char* d, std::size_t n) {
          const ExtendidoProgramado a = g.valor();
-         const int k = g.azar() % 4 == 0 ? static_cast<int>(g.azar() % 70001) - 35000 : static_cast<int>(g.azar() % 201) - 100;
+         const int k =
+             g.azar() % 4 == 0 ? static_cast<int>(g.azar() % 70001) - 35000 : static_cast<int>(g.azar() % 201) - 100;
          return iguales(a, ExtendidoProgramado(k), de_x87(std::ldexp(como_x87(a), k)), escalado(a, k), d, n);
      }},
-    {"comparaciones", [](OperandosExtendido& g, char* d, std::size_t n) {
+    {"comparaciones",
+     [](OperandosExtendido& g, char* d, std::size_t n) {
          const ExtendidoProgramado a = g.valor();
          const ExtendidoProgramado b = g.azar() % 4 == 0 ? (g.azar() % 2 == 0 ? a : -a) : g.cercano(a);
          const long double x = como_x87(a), y = como_x87(b);
@@ -227,36 +235,42 @@ inline const ComparacionX87 todas[] = {
          const unsigned sw = (a == b) | (a < b) << 1 | (a > b) << 2 | (a <= b) << 3 | (a >= b) << 4;
          return iguales(a, b, ExtendidoProgramado::de_bits(x87, 0), ExtendidoProgramado::de_bits(sw, 0), d, n);
      }},
-    {"a_float", [](OperandosExtendido& g, char* d, std::size_t n) {
+    {"a_float",
+     [](OperandosExtendido& g, char* d, std::size_t n) {
          const ExtendidoProgramado a = g.valor();
          return iguales_bits(a, std::bit_cast<std::uint32_t>(static_cast<float>(como_x87(a))),
                              std::bit_cast<std::uint32_t>(static_cast<float>(a)), d, n);
      }},
-    {"a_double", [](OperandosExtendido& g, char* d, std::size_t n) {
+    {"a_double",
+     [](OperandosExtendido& g, char* d, std::size_t n) {
          const ExtendidoProgramado a = g.valor();
          return iguales_bits(a, std::bit_cast<std::uint64_t>(static_cast<double>(como_x87(a))),
                              std::bit_cast<std::uint64_t>(static_cast<double>(a)), d, n);
      }},
-    {"a_entero", [](OperandosExtendido& g, char* d, std::size_t n) {
+    {"a_entero",
+     [](OperandosExtendido& g, char* d, std::size_t n) {
          const ExtendidoProgramado a = g.como_entero();
          // The x87 unit's truncating store; a C++ cast out of range would be undefined.
          long double x = como_x87(a);
          std::int64_t x87 = 0;
          asm("fisttpll %0" : "=m"(x87) : "t"(x) : "st");
-         return iguales_bits(a, static_cast<std::uint64_t>(x87), static_cast<std::uint64_t>(static_cast<std::int64_t>(a)),
-                             d, n);
+         return iguales_bits(a, static_cast<std::uint64_t>(x87),
+                             static_cast<std::uint64_t>(static_cast<std::int64_t>(a)), d, n);
      }},
-    {"de_float", [](OperandosExtendido& g, char* d, std::size_t n) {
+    {"de_float",
+     [](OperandosExtendido& g, char* d, std::size_t n) {
          const float f = std::bit_cast<float>(static_cast<std::uint32_t>(g.azar()));
          const ExtendidoProgramado a = ExtendidoProgramado::de_bits(std::bit_cast<std::uint32_t>(f), 0);
          return iguales(a, a, de_x87(static_cast<long double>(f)), ExtendidoProgramado(f), d, n);
      }},
-    {"de_double", [](OperandosExtendido& g, char* d, std::size_t n) {
+    {"de_double",
+     [](OperandosExtendido& g, char* d, std::size_t n) {
          const double f = std::bit_cast<double>(g.azar() >> (g.azar() % 2 == 0 ? 0 : 11));
          const ExtendidoProgramado a = ExtendidoProgramado::de_bits(std::bit_cast<std::uint64_t>(f), 0);
          return iguales(a, a, de_x87(static_cast<long double>(f)), ExtendidoProgramado(f), d, n);
      }},
-    {"de_entero", [](OperandosExtendido& g, char* d, std::size_t n) {
+    {"de_entero",
+     [](OperandosExtendido& g, char* d, std::size_t n) {
          const std::int64_t k = g.entero();
          const ExtendidoProgramado a = ExtendidoProgramado::de_bits(static_cast<std::uint64_t>(k), 0);
          return iguales(a, a, de_x87(static_cast<long double>(k)), ExtendidoProgramado(k), d, n);
