@@ -15,9 +15,13 @@ std::atomic<int> eleccion{-1};
 }  // namespace
 
 Carriles carriles_del_procesador() {
+#if defined(__x86_64__)
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) return Carriles::avx2;
     return Carriles::sse2;  // every x86-64 processor has SSE2
+#else
+    return Carriles::sse2;  // two lanes of Advanced SIMD, which every 64-bit ARM processor has
+#endif
 }
 
 Carriles carriles_en_uso() {

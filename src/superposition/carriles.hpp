@@ -5,7 +5,7 @@ namespace anillos {
 
 enum class Carriles {
     escalar,  // the conditions one after another, each objective value on the x87 path
-    sse2,     // the searches of a pair in lockstep, two objective values at a time
+    sse2,     // the searches of a pair in lockstep, two objective values at a time (on ARM, NEON)
     avx2,     // the same, four at a time (needs AVX2 and FMA)
 };
 

@@ -1,9 +1,10 @@
-// The objective in two double lanes (SSE2, which every x86-64 processor has).
-#include <emmintrin.h>
+// The objective in two double lanes: SSE2 on x86-64 and Advanced SIMD (NEON) on 64-bit ARM,
+// which every processor of either family has, written once in GCC's vector extensions.
 #include <sleef.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "superposition/objetivo_carriles.hpp"
 
@@ -11,67 +12,77 @@ namespace anillos {
 
 namespace {
 
+using D = double __attribute__((vector_size(16)));
+using U = std::uint64_t __attribute__((vector_size(16)));
+using I = std::int64_t __attribute__((vector_size(16)));
+using F = float __attribute__((vector_size(8)));
+
 struct V {
     static constexpr int ancho = 2;
-    using D = __m128d;
-    using Vigia = __m128i;
+    using D = ::D;
+    using Vigia = I;
+    using Mascara = I;
 
-    static D cargar(const double* p) { return _mm_loadu_pd(p); }
-    static D uno(double x) { return _mm_set1_pd(x); }
-    static D add(D a, D b) { return _mm_add_pd(a, b); }
-    static D sub(D a, D b) { return _mm_sub_pd(a, b); }
-    static D mul(D a, D b) { return _mm_mul_pd(a, b); }
-    static D div(D a, D b) { return _mm_div_pd(a, b); }
-    static D sqrt(D a) { return _mm_sqrt_pd(a); }
-    static D min(D a, D b) { return _mm_min_pd(a, b); }
-    static D neg(D a) { return _mm_xor_pd(a, _mm_set1_pd(-0.0)); }
-    static D angulos(const float* p) { return _mm_cvtps_pd(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p)))); }
+    static D cargar(const double* p) {
+        D v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+    static D uno(double x) { return D{x, x}; }
+    static D add(D a, D b) { return a + b; }
+    static D sub(D a, D b) { return a - b; }
+    static D mul(D a, D b) { return a * b; }
+    static D div(D a, D b) { return a / b; }
+    static D sqrt(D a) { return D{__builtin_sqrt(a[0]), __builtin_sqrt(a[1])}; }
+    // The instructions' own minimum and maximum: the second operand unless the first is
+    // less (greater), so that not-a-number goes where SSE2 puts it.
+    static D min(D a, D b) { return a < b ? a : b; }
+    static D max(D a, D b) { return a > b ? a : b; }
+    static D neg(D a) { return -a; }
+    static D angulos(const float* p) { return D{p[0], p[1]}; }
     static void seno_coseno(D g, D* s, D* c) {
-        const Sleef___m128d_2 r = Sleef_sincosd2_u10sse2(g);
-        *s = r.x;
-        *c = r.y;
+#if defined(__x86_64__)
+        const Sleef___m128d_2 r = Sleef_sincosd2_u10sse2(reinterpret_cast<__m128d>(g));
+#else
+        const Sleef_float64x2_t_2 r = Sleef_sincosd2_u10advsimd(reinterpret_cast<float64x2_t>(g));
+#endif
+        *s = reinterpret_cast<D>(r.x);
+        *c = reinterpret_cast<D>(r.y);
     }
-    static D a_float(D v) { return _mm_cvtps_pd(_mm_cvtpd_ps(v)); }
-    static void guardar(float* p, D v) { _mm_storel_pi(reinterpret_cast<__m64*>(p), _mm_cvtpd_ps(v)); }
+    static D a_float(D v) { return __builtin_convertvector(__builtin_convertvector(v, F), D); }
+    static void guardar(float* p, D v) {
+        const F f = __builtin_convertvector(v, F);
+        std::memcpy(p, &f, sizeof f);
+    }
 
-    // As for AVX2, but SSE2 has no unsigned minimum: each low 32-bit half is compared,
-    // unsigned, with anchura_vigia + 1 (through the sign flip) and the answers are or-ed together.
-    using Mascara = __m128i;
-    static Vigia vigia_inicial() { return _mm_setzero_si128(); }
-    static __m128i cerca(D v) {
-        const __m128i bajos = _mm_and_si128(_mm_castpd_si128(v), _mm_set1_epi64x(mascara_caidos));
-        const __m128i w = _mm_sub_epi32(bajos, _mm_set1_epi64x(inicio_vigia));
-        const __m128i signo = _mm_set1_epi32(static_cast<int>(0x80000000u));
-        const __m128i limite = _mm_set1_epi32(static_cast<int>(anchura_vigia + 1));
-        return _mm_cmplt_epi32(_mm_xor_si128(w, signo), _mm_xor_si128(limite, signo));
+    // The low bits that rounding to float drops, less the start of the window, compared
+    // unsigned with its width: in the window exactly when it lies at most anchura_vigia
+    // above inicio_vigia.
+    static Vigia vigia_inicial() { return I{0, 0}; }
+    static I cerca(D v) {
+        const U w = (reinterpret_cast<U>(v) & static_cast<std::uint64_t>(mascara_caidos)) -
+                    static_cast<std::uint64_t>(inicio_vigia);
+        return w < static_cast<std::uint64_t>(anchura_vigia) + 1;
     }
-    static Vigia vigilar(Vigia vigia, D v) { return _mm_or_si128(vigia, cerca(v)); }
-    static Vigia vigilar(Vigia vigia, D v, Mascara exento) { return _mm_or_si128(vigia, _mm_andnot_si128(exento, cerca(v))); }
-    // At most cifras_cuadrado_exacto significant bits: the low bits past them are zero (SSE2
-    // compares 32-bit halves; the high half of the masked value is always zero).
+    static Vigia vigilar(Vigia vigia, D v) { return vigia | cerca(v); }
+    static Vigia vigilar(Vigia vigia, D v, Mascara exento) { return vigia | (cerca(v) & ~exento); }
+    // At most cifras_cuadrado_exacto significant bits: the low bits past them are zero.
     static Mascara pocas_cifras(D d) {
-        const __m128i bajos = _mm_and_si128(_mm_castpd_si128(d), _mm_set1_epi64x(mascara_cuadrado_exacto));
-        const __m128i cero = _mm_cmpeq_epi32(bajos, _mm_setzero_si128());
-        return _mm_and_si128(cero, _mm_shuffle_epi32(cero, _MM_SHUFFLE(2, 3, 0, 1)));
+        return (reinterpret_cast<U>(d) & static_cast<std::uint64_t>(mascara_cuadrado_exacto)) == 0;
     }
     // s = a + b, both not negative, held exactly: s less the larger is the smaller.
-    static Mascara suma_exacta(D s, D a, D b) {
-        return _mm_castpd_si128(_mm_cmpeq_pd(_mm_sub_pd(s, _mm_max_pd(a, b)), _mm_min_pd(a, b)));
-    }
-    static Mascara y(Mascara a, Mascara b) { return _mm_and_si128(a, b); }
+    static Mascara suma_exacta(D s, D a, D b) { return (s - max(a, b)) == min(a, b); }
+    static Mascara y(Mascara a, Mascara b) { return a & b; }
 
     static void marcar(Vigia vigia, D menor_suma, D c, D s, unsigned char* dudosos) {
-        alignas(16) std::uint32_t cerca[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(cerca), vigia);
-        const D abs_mascara = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFF));
-        const D minimo = _mm_set1_pd(coordenada_minima);
-        const D fuera = _mm_or_pd(
-            _mm_or_pd(_mm_cmpnge_pd(_mm_and_pd(c, abs_mascara), minimo),
-                      _mm_and_pd(_mm_cmplt_pd(_mm_and_pd(s, abs_mascara), minimo), _mm_cmpneq_pd(s, _mm_setzero_pd()))),
-            _mm_cmpnge_pd(menor_suma, _mm_set1_pd(suma_minima_carriles)));
-        const int mascara = _mm_movemask_pd(fuera);
-        for (int l = 0; l < ancho; ++l)
-            dudosos[l] = static_cast<unsigned char>(cerca[2 * l] != 0 || ((mascara >> l) & 1) != 0);
+        const U sin_signo = U{0x7FFFFFFFFFFFFFFF, 0x7FFFFFFFFFFFFFFF};
+        const D abs_c = reinterpret_cast<D>(reinterpret_cast<U>(c) & sin_signo);
+        const D abs_s = reinterpret_cast<D>(reinterpret_cast<U>(s) & sin_signo);
+        const D minimo = uno(coordenada_minima);
+        // Written so that not-a-number is always outside.
+        const I fuera =
+            ~(abs_c >= minimo) | ((abs_s < minimo) & (s != uno(0.0))) | ~(menor_suma >= uno(suma_minima_carriles));
+        for (int l = 0; l < ancho; ++l) dudosos[l] = static_cast<unsigned char>(vigia[l] != 0 || fuera[l] != 0);
     }
 };
 
