@@ -1,11 +1,12 @@
 #!/usr/bin/python3
-"""Writes a deterministic data file of puckered six-rings in varied cells.
+"""Writes a deterministic data file of puckered rings (six-rings unless told) in varied cells.
 
-Usage: generar_anillos.py COUNT [SEED] > rings.txt
+Usage: generar_anillos.py COUNT [SEED [ATOMS]] > rings.txt
 
-Each ring is a hexagon of bond length about 1.4 A with random distortion and a puckering
-drawn from chair, boat, twist and envelope shapes, placed in a random triclinic cell and
-written as fractional coordinates with five decimals, one record to a line.
+Each ring is a regular polygon of ATOMS atoms (6 by default) and bond length about 1.4 A
+with random distortion and a puckering drawn from chair, boat, twist and envelope shapes,
+placed in a random triclinic cell and written as fractional coordinates with five
+decimals, one record to a line.
 """
 import math
 import random
@@ -33,13 +34,15 @@ def inversa3(m):
             [(d * h - e * g) / det, (b * g - a * h) / det, (a * e - b * d) / det]]
 
 
-def anillo(r):
+def anillo(r, n=6):
     forma = r.choice(["silla", "bote", "giro", "sobre", "plano"])
     amplitud = r.uniform(0.2, 0.7)
+    # The circumradius of a polygon of bond 1.4 (the hexagon's is its bond).
+    radio = 1.4 if n == 6 else 0.7 / math.sin(math.pi / n)
     atomos = []
-    for i in range(6):
-        t = math.pi / 3 * i
-        rho = 1.4 + r.uniform(-0.05, 0.05)
+    for i in range(n):
+        t = 2 * math.pi / n * i
+        rho = radio + r.uniform(-0.05, 0.05)
         if forma == "silla":
             z = amplitud * 0.4 * (-1) ** i
         elif forma == "bote":
@@ -63,13 +66,14 @@ def anillo(r):
 def main():
     cuantos = int(sys.argv[1])
     r = random.Random(int(sys.argv[2]) if len(sys.argv) > 2 else 2026)
+    n_atomos = int(sys.argv[3]) if len(sys.argv) > 3 else 6
     salida = []
     for n in range(cuantos):
         c = celda(r)
         inv = inversa3(ortogonalizacion(*c))
         centro = [r.uniform(0.2, 0.8) for _ in range(3)]
         campos = ["anillo_%05d" % n] + ["%.5f" % x for x in c]
-        for p in anillo(r):
+        for p in anillo(r, n_atomos):
             frac = [centro[f] + sum(inv[f][k] * p[k] for k in range(3)) for f in range(3)]
             campos += ["%.5f" % x for x in frac]
         salida.append(";".join(campos))
