@@ -70,7 +70,7 @@ private:
 };
 
 // The larger of the two, the number when one is not a number, as the C library's fmaxl
-// (of two not-a-numbers, the one that their sum passes on).
+// (of two not-a-numbers, the one that their sum passes on; of two zeros, the first).
 inline ExtendidoProgramado maximo(ExtendidoProgramado a, ExtendidoProgramado b) {
     if (es_nan(a) && es_nan(b)) return a + b;
     return (a >= b || es_nan(b)) ? a : b;

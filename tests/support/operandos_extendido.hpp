@@ -216,7 +216,10 @@ inline const ComparacionX87 todas[] = {
     {"maximo",
      [](OperandosExtendido& g, char* d, std::size_t n) {
          return binaria(
-             g, d, n, true, [](long double a, long double b) { return std::fmax(a, b); },
+             g, d, n, true,
+             // Of two zeros fmax may give either (glibc's fmaxl the second, g++'s inline
+             // code the first); the sign is not compared there.
+             [](long double a, long double b) { return a == 0 && b == 0 ? a : std::fmax(a, b); },
              [](ExtendidoProgramado a, ExtendidoProgramado b) { return maximo(a, b); });
      }},
     {"escalado",
