@@ -9,6 +9,6 @@ void objetivo_carriles_avx2(const double* primero, const double* candidatos, int
     objetivo_carriles_sse2(primero, candidatos, columnas, angulos, valores, dudosos, n, atomos);
 }
 
-void pasos_brent_avx2(ColumnasBrent s, const float* valores, int n, unsigned char* paso) {
-    pasos_brent_escalar(s, valores, n, paso);
+int pasos_brent_avx2(ColumnasBrent s, const float* valores, int n, unsigned char* paso) {
+    return pasos_brent_escalar(s, valores, n, paso);
 }
