@@ -10,10 +10,10 @@ cmake --preset aarch64 > /dev/null && cmake --build --preset aarch64
 emulado=build/aarch64/tests/anillos-emulado  # qemu-aarch64 running the ARM anillos
 tests/ejemplo_fijado.sh "$emulado"
 ANILLOS_ESCALAR=1 tests/ejemplo_fijado.sh "$emulado"
-# The unit tests under emulation, but for the scripts (they test this machine's tools) and
-# a test of files and signals whose waits run long under emulation; both run natively.
-ctest --test-dir build/aarch64 -j "$(nproc)" --output-on-failure \
-  -E '^(companion_tools|capas|una_salida|banderas_prohibidas|instalacion|EndOfRun\.NothingEarlierIsReplacedAndNothingPartialIsLeft)$'
+# The unit tests under emulation (GoogleTest's, named Suite.Test; the scripts test this
+# machine's tools), but for a test of files and signals whose waits run long under emulation.
+ctest --test-dir build/aarch64 -j "$(nproc)" --output-on-failure -R '[.]' \
+  -E '^EndOfRun[.]NothingEarlierIsReplacedAndNothingPartialIsLeft$'
 tests/plataformas/mismos_bytes.sh build/release/anillos "$emulado" 40
 # x86-64 processors without AVX2 and FMA: the SSE2 lanes and glibc's SSE2 functions.
 tmp=$(mktemp -d)
