@@ -9,6 +9,8 @@
 #include "state/extendido_programado.hpp"
 #include "state/precision.hpp"
 
+using namespace anillos;
+
 namespace {
 
 constexpr int cuantos = 1024;

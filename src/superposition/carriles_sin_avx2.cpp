@@ -4,6 +4,8 @@
 #include "superposition/brent_carriles.hpp"
 #include "superposition/objetivo_carriles.hpp"
 
+namespace anillos {
+
 void objetivo_carriles_avx2(const double* primero, const double* candidatos, int columnas, const float* angulos,
                             float* valores, unsigned char* dudosos, int n, int atomos) {
     objetivo_carriles_sse2(primero, candidatos, columnas, angulos, valores, dudosos, n, atomos);
@@ -12,3 +14,5 @@ void objetivo_carriles_avx2(const double* primero, const double* candidatos, int
 int pasos_brent_avx2(ColumnasBrent s, const float* valores, int n, unsigned char* paso) {
     return pasos_brent_escalar(s, valores, n, paso);
 }
+
+}  // namespace anillos

@@ -12,14 +12,14 @@ namespace anillos {
 
 namespace {
 
-using D = double __attribute__((vector_size(16)));
+using Doble2 = double __attribute__((vector_size(16)));
 using U = std::uint64_t __attribute__((vector_size(16)));
 using I = std::int64_t __attribute__((vector_size(16)));
 using F = float __attribute__((vector_size(8)));
 
 struct V {
     static constexpr int ancho = 2;
-    using D = ::D;
+    using D = Doble2;
     using Vigia = I;
     using Mascara = I;
 
