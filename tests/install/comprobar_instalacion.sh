@@ -59,6 +59,15 @@ for p in "${programas[@]}"; do
     fallo "bin/$p conserva la informacion de depuracion"
   fi
 done
+for p in anillos-cif anillos-plot; do
+  [ -f "$prefijo/share/bash-completion/completions/$p" ] || fallo "falta el completado de bash de $p"
+done
+# The completion offers the options that the installed --help lists.
+if command -v bash >/dev/null; then
+  ofrecidas="$(PATH="$prefijo/bin:$PATH" bash -c 'source "$1"; COMP_WORDS=(anillos --hil); COMP_CWORD=1; _anillos;
+    echo "${COMPREPLY[*]}"' _ "$prefijo/share/bash-completion/completions/anillos")"
+  [ "$ofrecidas" = "--hilos" ] || fallo "el completado de bash ofrece '$ofrecidas' para --hil"
+fi
 man="$prefijo/share/man/man1/anillos.1"
 for o in $("$prefijo/bin/anillos" --help | grep -o -- '--[a-z-]*[a-z]' | sort -u); do
   grep -qF -- "$(printf %s "$o" | sed 's/-/\\-/g')" "$man" || fallo "anillos.1 no documenta $o"
