@@ -6,6 +6,7 @@
 #include "engine/pares.hpp"
 #include "process/descriptores.hpp"
 #include "process/senales.hpp"
+#include "state/mensajes.hpp"
 
 using namespace anillos;
 
@@ -14,6 +15,8 @@ int main(int argc, char** argv) {
     Ejecucion ejecucion;
     ejecucion.pares = calcular_pares;
     ejecucion.hilos = hilos_pares;
+    // The locale's character set asked once, before any thread runs (setlocale is not for threads).
+    juego_utf8();
     try {
         // Before anything is opened: a result must never land on descriptor 0, 1 or 2.
         abrir_descriptores_estandar();

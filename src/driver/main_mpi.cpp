@@ -85,6 +85,8 @@ void ejecutar_otro_rango(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     fijar_programa("anillos-mpi");
+    // The locale's character set asked once, before MPI or OpenMP start their threads.
+    juego_utf8();
     // Before anything is opened, MPI's own files and sockets included: a result must never
     // land on descriptor 0, 1 or 2.
     try {
