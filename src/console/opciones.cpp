@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -55,6 +56,11 @@ constexpr Nombre nombres[] = {
     {"-k", "--vecinos", "--neighbors", true},
     {"--sin-lista", "--sin-lista", "--no-list", false},
     {"--sin-detalle", "--sin-detalle", "--no-report", false},
+    // The checkpoint, and a stopped run continued or discarded.
+    {"--punto-control", "--punto-control", "--checkpoint", true},
+    {"--tiempo-max", "--tiempo-max", "--max-time", true},
+    {"--reanudar", "--reanudar", "--resume", true},
+    {"--descartar", "--descartar", "--discard", true},
 };
 enum : int {
     op_n,
@@ -69,8 +75,21 @@ enum : int {
     op_vecinos,
     op_sin_lista,
     op_sin_detalle,
+    op_punto,
+    op_tiempo,
+    op_reanudar,
+    op_descartar,
     opciones_de_calculo
 };
+
+// A number of minutes or hours, as a decimal fraction ("0.5", "2"), 0 or more.
+bool leer_decimal(const char* opcion, const std::string& texto, double* valor, std::string* error) {
+    char* fin = nullptr;
+    *valor = texto.empty() || texto[0] == ' ' || texto[0] == '\t' ? -1 : std::strtod(texto.c_str(), &fin);
+    if (fin != nullptr && *fin == '\0' && *valor >= 0 && *valor <= 1e6) return true;
+    *error = std::string(opcion) + " '" + texto + local("': no es un número de 0 o más");
+    return false;
+}
 
 }  // namespace
 
@@ -166,6 +185,31 @@ Orden analizar_opciones(int argc, const char* const* argv, Opciones* o, std::str
         hay[cual] = true;
         valores[cual] = valor;
     }
+    if (hay[op_punto] && !leer_decimal("--punto-control", valores[op_punto], &o->punto_minutos, error))
+        return Orden::error_uso;
+    if (hay[op_tiempo] && !leer_decimal("--tiempo-max", valores[op_tiempo], &o->tiempo_max_horas, error))
+        return Orden::error_uso;
+    // A stopped run takes everything else from its checkpoint: only how it runs may be said.
+    if (hay[op_reanudar] || hay[op_descartar]) {
+        const int cual = hay[op_reanudar] ? op_reanudar : op_descartar;
+        for (int q = 0; q < opciones_de_calculo; ++q) {
+            const bool permitida = q == cual || (cual == op_reanudar && (q == op_t || q == op_q || q == op_punto ||
+                                                                        q == op_tiempo));
+            if (hay[q] && !permitida) {
+                *error = local("la opción ") + nombres[q].corta + local(" no va con ") + nombres[cual].larga +
+                         (cual == op_reanudar ? local(", que toma del punto de control todo lo demás") : "");
+                return Orden::error_uso;
+            }
+        }
+        o->base = valores[cual];
+        if (o->base.empty()) {
+            *error = std::string(nombres[cual].larga) + local(": el nombre de los resultados está vacío");
+            return Orden::error_uso;
+        }
+        if (hay[op_t] && !leer_numero("--hilos", valores[op_t], 1, INT_MAX, &o->hilos, error)) return Orden::error_uso;
+        o->silencio = hay[op_q];
+        return cual == op_reanudar ? Orden::reanudar : Orden::descartar;
+    }
     const char* const faltan[] = {"-s (posiciones iniciales)", "-i (archivo de datos)", "-o (nombre de los resultados)"};
     for (int q = op_s; q <= op_o; ++q)
         if (!hay[q]) {
@@ -249,6 +293,17 @@ std::string texto_ayuda() {
                  "                               Con un archivo binario se escribe BASE.json, que\n"
                  "                               los describe todos: nombres de los anillos, N,\n"
                  "                               posiciones, SHA-256 de los datos, tipo y forma\n"
+                 "  --punto-control, --checkpoint MINUTOS\n"
+                 "                               guarda un punto de control cada MINUTOS como mucho\n"
+                 "                               (por defecto 5; 0, ninguno): una ejecución detenida\n"
+                 "                               por una señal o por --tiempo-max sigue después\n"
+                 "  --tiempo-max, --max-time HORAS\n"
+                 "                               se detiene con su punto de control pasadas HORAS de\n"
+                 "                               reloj (admite decimales), con estado de salida 3\n"
+                 "  --reanudar, --resume BASE    continúa una ejecución detenida desde su punto de\n"
+                 "                               control (admite -t, -q, --punto-control, --tiempo-max)\n"
+                 "  --descartar, --discard BASE  borra el punto de control de una ejecución detenida\n"
+                 "                               y sus archivos sin terminar\n"
                  "  -h, --help, --ayuda          muestra esta ayuda\n"
                  "  -V, --version                muestra la versión\n"
                  "\n"
@@ -262,7 +317,8 @@ std::string texto_ayuda() {
                  "a.txt/res.txt y a_detalle.txt); la ejecución lo avisa.\n"
                  "\n"
                  "Estado de salida: 0 si todo fue bien, 1 si fallan los datos o los archivos, 2 si la\n"
-                 "línea de órdenes no es válida.\n"
+                 "línea de órdenes no es válida, 3 si se detuvo por --tiempo-max con su punto de\n"
+                 "control.\n"
                  "\n"
                  "Ejemplo: " +
                  p + " -n 6 -s 1-6 -i anillos6.txt -o resultado\n");

@@ -12,6 +12,8 @@ enum class Orden {
     ayuda,      // --help
     version,    // --version
     calculo,    // a run with every parameter given, no questions asked
+    reanudar,   // --reanudar BASE: a stopped run goes on from its checkpoint
+    descartar,  // --descartar BASE: a stopped run's checkpoint and unfinished files removed
     error_uso,  // the command line cannot be understood; the reason is in `error`
 };
 
@@ -31,6 +33,10 @@ struct Opciones {
     bool matriz_npy = false, detalle_npy = false;
     int vecinos = 0;
     bool sin_lista = false, sin_detalle = false;
+    // The checkpoint: minutes between two at most (0 for none), and the hours of wall time
+    // after which the run stops with one to go on later (0 for no limit).
+    double punto_minutos = 5;
+    double tiempo_max_horas = 0;
 };
 
 // Reads argv. A run needs -s, -i and -o; every number passes the dialogue's checks, and the

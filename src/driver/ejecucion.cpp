@@ -14,6 +14,7 @@
 #include "console/limites.hpp"
 #include "console/opciones.hpp"
 #include "console/pantalla.hpp"
+#include "driver/reanudar.hpp"
 #include "driver/sin_dialogo.hpp"
 #include "engine/pares.hpp"
 #include "input/leer_archivo.hpp"
@@ -91,7 +92,9 @@ int ejecutar_linea(int argc, const char* const* argv, const Ejecucion& e) {
         case Orden::version: std::fputs(texto_version().c_str(), stdout); return 0;
         case Orden::error_uso:
             throw ErrorFatal(error + " (" + programa() + local(" --help explica las opciones)"), 2);
-        case Orden::calculo: ejecutar_sin_dialogo(opciones, e); return 0;
+        case Orden::calculo: return ejecutar_sin_dialogo(opciones, e);
+        case Orden::reanudar: return reanudar_ejecucion(opciones, e);
+        case Orden::descartar: return descartar_ejecucion(opciones);
         case Orden::dialogo: ejecutar_dialogo(e); return 0;
     }
     return 0;

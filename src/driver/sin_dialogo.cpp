@@ -2,6 +2,8 @@
 // question asked, a summary on standard output.
 #include "driver/sin_dialogo.hpp"
 
+#include <limits.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -9,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "anillos_version.hpp"
 #include "engine/hilos.hpp"
 #include "engine/pares.hpp"
 #include "input/leer_archivo.hpp"
@@ -49,7 +52,31 @@ bool es_el_mismo(const std::string& nombre, const struct stat& datos) {
 
 }  // namespace
 
-void ejecutar_sin_dialogo(const Opciones& o, const Ejecucion& e) {
+int escribir_y_resumir(const Ejecucion& e, const std::string& base, const SalidasPedidas& pedidas,
+                       const Reanudacion* reanudacion, bool silencio) {
+    Informe informe;
+    informe.mensajes = !silencio;
+    informe.puntos = false;
+    const Seguimiento seguimiento = seguimiento_de(&informe);
+    if (reanudacion == nullptr) {
+        escribir_resultados(e.pares, base, &seguimiento, &pedidas);
+    } else if (escribir_con_punto(e.pares, base, &seguimiento, pedidas, *reanudacion) ==
+               FinEscritura::detenido_por_tiempo) {
+        return estado_detenido_por_tiempo;
+    }
+    informe.hilos = e.hilos();
+    informe_final(&informe);
+
+    std::printf("%s: %d\npares: %lld\n", local("moléculas").c_str(), leidas,
+                static_cast<long long>(informe.estimacion.pares));
+    if (!informe.lista.empty()) std::printf("lista: %s\n", informe.lista.c_str());
+    if (!informe.detalle.empty()) std::printf("detalle: %s\n", informe.detalle.c_str());
+    for (const ArchivoPrevisto& a : informe.binarios) std::printf("binario: %s\n", a.nombre.c_str());
+    std::fflush(stdout);
+    return 0;
+}
+
+int ejecutar_sin_dialogo(const Opciones& o, const Ejecucion& e) {
     GuardaEstado guarda;
     if (o.hilos > 0) fijar_hilos_pares(o.hilos);
     const std::string fuente = nombre_datos(o.datos);
@@ -105,9 +132,11 @@ void ejecutar_sin_dialogo(const Opciones& o, const Ejecucion& e) {
     pedidas.datos = o.datos;
     const int capacidad = o.max > 0 ? o.max : capacidad_para(static_cast<std::size_t>(datos.st_size), atomos);
     preparar_estado(atomos, capacidad, posiciones.data(), static_cast<int>(posiciones.size()), hilos_pares());
-    // The description names the data by the digest of the bytes the reader took.
+    // The description names the data by the digest of the bytes the reader took, and so
+    // does a checkpoint, which a standard input cannot give again.
+    const bool con_punto = o.datos != "-" && (o.punto_minutos > 0 || o.tiempo_max_horas > 0);
     Sha256 resumen;
-    if (con_binarios(pedidas)) {
+    if (con_binarios(pedidas) || con_punto) {
         std::FILE* const con_resumen = leer_con_sha256(archivo.f, &resumen);
         if (con_resumen == nullptr) throw std::bad_alloc();
         archivo.f = con_resumen;
@@ -115,22 +144,22 @@ void ejecutar_sin_dialogo(const Opciones& o, const Ejecucion& e) {
     std::FILE* const leido = archivo.f;
     archivo.f = nullptr;  // the reader closes it
     leer_datos(o.datos, leido);
-    if (con_binarios(pedidas)) pedidas.sha256 = terminar_sha256(&resumen);
+    if (con_binarios(pedidas) || con_punto) pedidas.sha256 = terminar_sha256(&resumen);
+    if (!con_punto) return escribir_y_resumir(e, o.base, pedidas, nullptr, o.silencio);
 
-    Informe informe;
-    informe.mensajes = !o.silencio;
-    informe.puntos = false;
-    const Seguimiento seguimiento = seguimiento_de(&informe);
-    escribir_resultados(e.pares, o.base, &seguimiento, &pedidas);
-    informe.hilos = e.hilos();
-    informe_final(&informe);
-
-    std::printf("%s: %d\npares: %lld\n", local("moléculas").c_str(), leidas,
-                static_cast<long long>(informe.estimacion.pares));
-    if (!informe.lista.empty()) std::printf("lista: %s\n", informe.lista.c_str());
-    if (!informe.detalle.empty()) std::printf("detalle: %s\n", informe.detalle.c_str());
-    for (const ArchivoPrevisto& a : informe.binarios) std::printf("binario: %s\n", a.nombre.c_str());
-    std::fflush(stdout);
+    Reanudacion reanudacion;
+    reanudacion.intervalo = o.punto_minutos > 0 ? o.punto_minutos * 60 : 1e30;
+    reanudacion.tiempo_max = o.tiempo_max_horas * 3600;
+    PuntoControl& p = reanudacion.datos;
+    p.version = ANILLOS_VERSION;
+    p.datos = o.datos;
+    char absoluta[PATH_MAX];
+    p.datos_abierto = realpath(o.datos.c_str(), absoluta) != nullptr ? absoluta : o.datos;
+    p.sha256 = pedidas.sha256;
+    p.N = N;
+    p.capacidad = max;
+    p.S.assign(S, S + size_s);
+    return escribir_y_resumir(e, o.base, pedidas, &reanudacion, o.silencio);
 }
 
 }  // namespace anillos

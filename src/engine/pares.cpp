@@ -36,14 +36,15 @@ bool calcular_pares(int L, EntregaBloque entregar, void* contexto) {
 
 bool calcular_pares_con(ResultadoPar (*par)(int i, int j), int L, EntregaBloque entregar, void* contexto) {
     const std::int64_t total = pares_de(L);
-    if (total <= 0) return true;
+    const std::int64_t primero = primer_par;
+    if (total <= primero) return true;
     const std::int64_t ventana = ventana_pares;
 
     std::vector<ResultadoPar> resultados(static_cast<std::size_t>(ventana));
     std::unique_ptr<std::atomic<std::int64_t>[]> listo(new std::atomic<std::int64_t>[ventana]);
     for (std::int64_t s = 0; s < ventana; ++s) listo[s].store(-1, std::memory_order_relaxed);
-    std::atomic<std::int64_t> siguiente{0};
-    std::atomic<std::int64_t> entregados{0};
+    std::atomic<std::int64_t> siguiente{primero};
+    std::atomic<std::int64_t> entregados{primero};
     // Set by the writer when entregar asks to stop, or by a thread that fails (an exception
     // out of entregar, say): every thread stops.
     std::atomic<bool> parar{false};

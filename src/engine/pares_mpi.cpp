@@ -161,6 +161,9 @@ bool calcular_pares_mpi(int L, EntregaBloque entregar, void* contexto) {
 
     Reparto r;
     r.total = pares_de(L);
+    // A run that goes on from a checkpoint deals and delivers from its pair on.
+    r.siguiente = r.entregados = primer_par < r.total ? primer_par : r.total;
+    if (r.entregados < r.total) par_de_posicion(r.entregados, L, &r.i, &r.j);
     r.procesos = procesos_mpi();
     r.asignados.resize(static_cast<std::size_t>(r.procesos));
     r.sin_mas.assign(static_cast<std::size_t>(r.procesos), false);

@@ -2,6 +2,7 @@
 #include "output/archivos_resultado.hpp"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -66,6 +67,12 @@ std::string explicar(const Creacion& c) {
                    local(
                        "': su sistema de archivos no admite renombrar sin reemplazar ni crear enlaces, y sin ellos "
                        "un archivo que apareciera con ese nombre durante el cálculo se sustituiría");
+        case Creacion::Estado::falta:
+            return local("falta el archivo sin terminar '") + c.archivo +
+                   (c.numero_error != 0 ? "' (" + motivo_error(c.numero_error) + ")"
+                                        : local("' o es más corto de lo que dice el punto de control"));
+        case Creacion::Estado::en_uso:
+            return local("otro proceso está escribiendo '") + c.archivo + local("': esa ejecución sigue en marcha");
     }
     return "";
 }
@@ -116,6 +123,103 @@ Creacion ArchivosResultado::crear(const std::vector<std::string>& nombres) {
     }
     creados_ = true;
     return c;
+}
+
+Creacion ArchivosResultado::reabrir(const std::vector<std::string>& nombres,
+                                    const std::vector<std::string>& temporales,
+                                    const std::vector<std::uint64_t>& tamanos) {
+    abandonar();
+    archivos_.clear();
+    forma_ = Publicacion::renombrar;
+    for (const std::string& nombre : nombres) {
+        struct stat datos {};
+        if (lstat(nombre.c_str(), &datos) == 0) return fallida(Creacion::Estado::tomado, nombre, EEXIST);
+        if (errno != ENOENT) return fallida(Creacion::Estado::no_se_puede_crear, nombre, errno);
+    }
+    vigilar_senales();
+    // Every file opened and checked before any is cut.
+    std::vector<int> descriptores;
+    const auto cerrar_todos = [&descriptores] {
+        for (int fd : descriptores) close(fd);
+    };
+    for (std::size_t k = 0; k < nombres.size(); ++k) {
+        const int fd = open(temporales[k].c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+        struct stat datos {};
+        if (fd < 0 || fstat(fd, &datos) != 0 || !S_ISREG(datos.st_mode) ||
+            static_cast<std::uint64_t>(datos.st_size) < tamanos[k]) {
+            const int e = fd < 0 ? errno : 0;
+            if (fd >= 0) close(fd);
+            cerrar_todos();
+            return fallida(Creacion::Estado::falta, temporales[k], e);
+        }
+        descriptores.push_back(fd);
+        if (k == 0 && flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            cerrar_todos();
+            return fallida(Creacion::Estado::en_uso, temporales[k], errno);
+        }
+    }
+    for (std::size_t k = 0; k < nombres.size(); ++k) {
+        archivos_.push_back(std::make_unique<Archivo>());
+        Archivo& a = *archivos_.back();
+        a.nombre = nombres[k];
+        a.temporal = temporales[k];
+        a.actual = &a.temporal;
+        a.descriptor = descriptores[k];
+        const cookie_io_functions_t funciones{nullptr, escribir_en, mover_en, cerrar_en};
+        if (ftruncate(a.descriptor, static_cast<off_t>(tamanos[k])) != 0 ||
+            lseek(a.descriptor, 0, SEEK_END) < 0 || (a.archivo = fopencookie(&a, "w", funciones)) == nullptr) {
+            const int e = errno;
+            for (std::size_t q = k; q < nombres.size(); ++q) close(descriptores[q]);
+            a.descriptor = -1;
+            conservar();
+            return fallida(Creacion::Estado::no_se_puede_crear, nombres[k], e);
+        }
+        a.buffer = std::make_unique<char[]>(tamano_buffer);
+        std::setvbuf(a.archivo, a.buffer.get(), _IOFBF, tamano_buffer);
+    }
+    creados_ = true;
+    return Creacion{};
+}
+
+void ArchivosResultado::guardar_para_reanudar() {
+    PasoSinSenales paso;
+    for (const std::unique_ptr<Archivo>& a : archivos_) {
+        cambiar_borrado(a->lugar, nullptr);
+        a->lugar = -1;
+    }
+    if (!archivos_.empty() && archivos_[0]->descriptor >= 0) flock(archivos_[0]->descriptor, LOCK_EX | LOCK_NB);
+}
+
+int ArchivosResultado::asegurar(std::vector<std::uint64_t>* tamanos) {
+    tamanos->clear();
+    for (const std::unique_ptr<Archivo>& a : archivos_) {
+        if (a->archivo == nullptr || std::fflush(a->archivo) != 0) return a->error != 0 ? a->error : EIO;
+        if (a->error != 0) return a->error;
+        if (fdatasync(a->descriptor) != 0 && errno != EINVAL) return errno;
+        const off_t fin = lseek(a->descriptor, 0, SEEK_CUR);
+        if (fin < 0) return errno;
+        tamanos->push_back(static_cast<std::uint64_t>(fin));
+    }
+    return 0;
+}
+
+void ArchivosResultado::conservar() {
+    {
+        PasoSinSenales paso;
+        for (const std::unique_ptr<Archivo>& a : archivos_) {
+            cambiar_borrado(a->lugar, nullptr);
+            a->lugar = -1;
+        }
+    }
+    for (const std::unique_ptr<Archivo>& a : archivos_) {
+        if (a->archivo != nullptr) std::fclose(a->archivo);
+        else if (a->descriptor >= 0) close(a->descriptor);
+        a->archivo = nullptr;
+        a->descriptor = -1;
+        a->actual = nullptr;
+    }
+    archivos_.clear();
+    creados_ = false;
 }
 
 // Creates the file exclusively (an existing name, a link included, is never opened), notes

@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -24,6 +25,9 @@ struct Creacion {
         tomado,                // `archivo` exists in some form (file, link, folder, FIFO)
         no_se_puede_crear,     // `archivo` cannot be created, for `numero_error`
         no_se_puede_publicar,  // its folder can neither rename without replacing nor link
+        // Continuing a stopped run (reabrir):
+        falta,   // the unfinished file `archivo` is gone or shorter than the checkpoint says
+        en_uso,  // another process is writing these files (a run continued twice at once)
     };
     Estado estado = Estado::creados;
     std::string archivo;
@@ -62,6 +66,27 @@ public:
     // that the folder can publish them. Never prints nor asks.
     Creacion crear(const std::vector<std::string>& nombres);
     Creacion crear(const std::string& base) { return crear(nombres_de_resultados(base)); }
+
+    // Takes over the unfinished files `temporales` of a stopped run for the results
+    // `nombres`, each cut back to its size in `tamanos` and written on from there; or none
+    // of them, and nothing touched, when a result name is taken or a file is missing or
+    // short. Files taken over are kept on every unchosen end, as after guardar_para_reanudar.
+    Creacion reabrir(const std::vector<std::string>& nombres, const std::vector<std::string>& temporales,
+                     const std::vector<std::uint64_t>& tamanos);
+
+    // The run keeps a checkpoint from now on: a signal or an exit no longer removes the
+    // files (the checkpoint says how far they hold), and they are locked against a second
+    // process that would continue them while this one writes.
+    void guardar_para_reanudar();
+
+    // Every buffered byte written out to the disk; each file's size in `tamanos`. Returns 0
+    // or the reason of the first failure.
+    int asegurar(std::vector<std::uint64_t>* tamanos);
+
+    // The run stops here and goes on later: the files are closed and left as they are.
+    void conservar();
+
+    const std::string& temporal(std::size_t k) const { return archivos_[k]->temporal; }
 
     std::size_t cuantos() const { return archivos_.size(); }
     std::FILE* archivo(std::size_t k) const { return archivos_[k]->archivo; }

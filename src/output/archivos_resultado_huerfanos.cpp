@@ -6,8 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+
+#include "output/punto_control.hpp"
 
 namespace anillos {
 
@@ -51,9 +54,12 @@ void borrar_huerfanos(const std::string& carpeta, Huerfanos* huerfanos) {
     if (dir == nullptr) return;
     const int fd = dirfd(dir);
     const std::string prefijo = carpeta == "." ? "" : carpeta == "/" ? "/" : carpeta + "/";
+    // A stopped run's files wait for it to be continued, whoever wrote them.
+    const std::vector<std::string> con_punto = temporales_con_punto(carpeta);
     while (const dirent* entrada = readdir(dir)) {
         Dueno dueno;
         if (!es_temporal(entrada->d_name, &dueno)) continue;
+        if (std::find(con_punto.begin(), con_punto.end(), entrada->d_name) != con_punto.end()) continue;
         struct stat datos {};
         if (fstatat(fd, entrada->d_name, &datos, AT_SYMLINK_NOFOLLOW) != 0) continue;
         if (!S_ISREG(datos.st_mode) || datos.st_uid != geteuid()) continue;

@@ -31,7 +31,8 @@ struct Huerfanos {
 
 // Removes from `carpeta` every unfinished file of this user whose owner has ended on this
 // machine (killed outright, by SIGKILL or a lost launcher, so that it could not remove it),
-// and notes the paths in `huerfanos`. Files of a running process are left alone, and those
+// and notes the paths in `huerfanos`. Files of a running process are left alone, those that
+// a checkpoint of the folder holds for a run to be continued too, and those
 // of other machines too (only noted): from here it cannot be told whether they still run.
 void borrar_huerfanos(const std::string& carpeta, Huerfanos* huerfanos);
 

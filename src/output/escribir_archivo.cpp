@@ -2,7 +2,10 @@
 // the binary files that the command line may add.
 #include "output/escribir_archivo.hpp"
 
+#include <unistd.h>
+
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -15,6 +18,8 @@
 #include "output/npy.hpp"
 #include "output/seguimiento.hpp"
 #include "pares/orden_pares.hpp"
+#include "process/dueno.hpp"
+#include "process/senales.hpp"
 #include "state/error_fatal.hpp"
 #include "state/estado.hpp"
 #include "state/mensajes.hpp"
@@ -41,6 +46,26 @@ struct Resultados {
     std::FILE* descripcion = nullptr;
     SalidaBinaria binaria;
     bool con_binaria = false;
+    // The checkpoint, when the run keeps one.
+    const Reanudacion* reanudacion = nullptr;
+    std::string base;
+    std::string ruta_punto;
+    PuntoControl punto;
+    std::int64_t avisos = 0;
+    bool con_punto_guardado = false;  // a checkpoint of this run stands on the disk
+    bool conservar_punto = false;     // the run stopped to go on later: the checkpoint stays
+    bool detenido_por_tiempo = false;
+    using Reloj = std::chrono::steady_clock;
+    Reloj::time_point inicio{}, ultimo_punto{};
+
+    Resultados() = default;
+    Resultados(const Resultados&) = delete;
+    Resultados& operator=(const Resultados&) = delete;
+    // A run that ends without its results (and without stopping to go on) leaves no
+    // checkpoint of files that are removed with it.
+    ~Resultados() {
+        if (con_punto_guardado && !conservar_punto) borrar_punto(ruta_punto);
+    }
 };
 
 // The name of the file of kind `tipo`, or "" when it is not written.
@@ -129,6 +154,7 @@ bool hubo_error(Resultados* r) {
 // pairs and at every row's end. Whatever else is made of the results takes them here.
 void pasar_par(Resultados* r, int i, int j, const ResultadoPar& par, const ResultadoPar& registro) {
     imprimir_avisos_brent(par.avisos);
+    r->avisos += par.avisos;
     if (r->con_binaria) anotar_binaria(&r->binaria, i, j, par, registro);
     ++r->hechos;
     const Seguimiento* seg = r->seguimiento;
@@ -138,6 +164,78 @@ void pasar_par(Resultados* r, int i, int j, const ResultadoPar& par, const Resul
         std::fputc('.', stdout);
         std::fflush(stdout);
     }
+}
+
+// "continúela con 'anillos --reanudar BASE' o descártela con 'anillos --descartar BASE'".
+std::string salidas_del_punto(const std::string& base) {
+    const std::string p = programa();
+    return local("continúela con '") + p + " --reanudar " + base + local("' o descártela con '") + p +
+           " --descartar " + base + "'";
+}
+
+// The checkpoint brought up to the pairs written: the files written out to the disk first,
+// so that their sizes hold whatever happens after. Returns 0 or the reason of a failure.
+int tomar_punto(Resultados* r) {
+    PuntoControl& p = r->punto;
+    p.hechos = r->hechos;
+    p.registro = r->registro;
+    p.avisos = r->avisos;
+    if (const int e = r->archivos.asegurar(&p.tamanos); e != 0) return e;
+    if (r->binaria.vecinos != nullptr) {
+        p.indices = r->binaria.indices;
+        p.distancias = r->binaria.distancias;
+    }
+    if (const int e = guardar_punto(p, r->ruta_punto); e != 0) return e;
+    if (!r->con_punto_guardado) r->archivos.guardar_para_reanudar();
+    r->con_punto_guardado = true;
+    r->ultimo_punto = Resultados::Reloj::now();
+    return 0;
+}
+
+// "en el par 1 234 de 5 000, con su punto de control: continúela con ..."
+std::string donde_queda(const Resultados& r) {
+    return local("tras ") + cifras(r.hechos) + " de " + contar(pares_de(r.L), "par", "pares") +
+           local(", con su punto de control: ") + salidas_del_punto(r.base);
+}
+
+// A stop asked for by a signal: the checkpoint brought up to date, one line, and the end by
+// that signal. When the checkpoint cannot be written, the last one stands, if any.
+[[noreturn]] void detener_por_senal(Resultados* r, int senal) {
+    const int e = tomar_punto(r);
+    std::fflush(stdout);
+    std::fputs("\n", stderr);
+    const std::string cual = std::to_string(senal) + " (" + nombre_de_senal(senal) + ") ";
+    if (e == 0)
+        decir_nota(local("ejecución detenida por la señal ") + cual + donde_queda(*r));
+    else if (r->con_punto_guardado)
+        decir_aviso(local("ejecución detenida por la señal ") + cual + local("sin poner al día su punto de control (") +
+                    motivo_error(e) + local("): sigue el anterior; ") + salidas_del_punto(r->base));
+    else
+        decir_aviso(local("ejecución detenida por la señal ") + cual + local("sin punto de control (") +
+                    motivo_error(e) + ")");
+    terminar_por_senal(senal);
+}
+
+// Between two blocks: a stop asked for, the time limit, or the time for a checkpoint.
+bool mirar_punto(Resultados* r) {
+    if (const int senal = parada_pedida(); senal != 0) detener_por_senal(r, senal);
+    const Resultados::Reloj::time_point ahora = Resultados::Reloj::now();
+    const double desde_inicio = std::chrono::duration<double>(ahora - r->inicio).count();
+    if (r->reanudacion->tiempo_max > 0 && desde_inicio >= r->reanudacion->tiempo_max) {
+        if (const int e = tomar_punto(r); e != 0) {
+            anotar_error(r, e);
+            return false;
+        }
+        r->detenido_por_tiempo = true;
+        return false;
+    }
+    if (std::chrono::duration<double>(ahora - r->ultimo_punto).count() >= r->reanudacion->intervalo) {
+        if (const int e = tomar_punto(r); e != 0) {
+            anotar_error(r, e);
+            return false;
+        }
+    }
+    return true;
 }
 
 // A block in pair order: the writer formats the entries that came without text, from the
@@ -155,13 +253,21 @@ bool entregar_bloque(void* contexto, const BloquePares& b) {
     }
     if (b.largo_lista != 0 && r->lista != nullptr) std::fwrite(b.lista, 1, b.largo_lista, r->lista);
     if (b.largo_detalle != 0 && r->detalle != nullptr) std::fwrite(b.detalle, 1, b.largo_detalle, r->detalle);
-    return !hubo_error(r);
+    if (hubo_error(r)) return false;
+    return r->reanudacion == nullptr || mirar_punto(r);
 }
 
 // A failed write or close leaves no result that could pass for a complete one: the files'
 // owner removes both on the way out.
 [[noreturn]] void abandonar(Resultados* r) {
     const std::string motivo = motivo_error(r->error_escritura);
+    // After a checkpoint the work done stays: a full disk freed, the run goes on from there.
+    if (r->con_punto_guardado) {
+        r->conservar_punto = true;
+        r->archivos.conservar();
+        lanzar_error("no se pudieron escribir los resultados (%s); la ejecución queda %s", motivo.c_str(),
+                     donde_queda(*r).c_str());
+    }
     lanzar_error("no se pudieron escribir los resultados (%s); %s", motivo.c_str(), r->archivos.abandonar().c_str());
 }
 
@@ -169,6 +275,20 @@ bool entregar_bloque(void* contexto, const BloquePares& b) {
 void avisar_huerfanos(const Creacion& c) {
     const std::string aviso = explicar_huerfanos(c);
     if (!aviso.empty()) decir_aviso(aviso);
+}
+
+// A run that goes on: the pairs written, the record and the neighbours as its checkpoint
+// left them.
+void reanudar_binaria(Resultados* r) {
+    const PuntoControl& p = *r->reanudacion->desde;
+    r->hechos = p.hechos;
+    r->registro = p.registro;
+    r->avisos = p.avisos;
+    r->binaria.escritos = p.hechos;
+    if (r->binaria.vecinos != nullptr) {
+        r->binaria.indices = p.indices;
+        r->binaria.distancias = p.distancias;
+    }
 }
 
 // Every pair into the created files, then the neighbours and the description, and all
@@ -181,14 +301,38 @@ void escribir_pares(CalculoPares calcular, Resultados* rr) {
     if (seg != nullptr && seg->empezar != nullptr)
         seg->empezar(seg->contexto, r.L, nombre_de(r, Salida::lista), nombre_de(r, Salida::detalle),
                      binarios_previstos(r, descripcion.size()));
-    if (r.con_binaria) empezar_binaria(&r.binaria);
+    if (r.reanudacion != nullptr && r.reanudacion->desde != nullptr)
+        reanudar_binaria(&r);
+    else if (r.con_binaria)
+        empezar_binaria(&r.binaria);
     // Without text files the engine formats nothing; the next run starts as before.
     struct Texto {
         ~Texto() { texto_de_entradas = true; }
     } const restaurar;
     texto_de_entradas = r.lista != nullptr || r.detalle != nullptr;
+    struct Desde {
+        ~Desde() {
+            primer_par = 0;
+            diferir_paradas(false);
+        }
+    } const desde;
+    primer_par = r.hechos;
+    if (r.reanudacion != nullptr) {
+        r.inicio = r.ultimo_punto = Resultados::Reloj::now();
+        diferir_paradas(true);
+    }
     const bool completo = calcular(r.L, entregar_bloque, &r);
+    // The pairs are done: a signal from here on ends the run as without a checkpoint (the
+    // files that one holds stay).
+    diferir_paradas(false);
     if (seg != nullptr && seg->terminar != nullptr) seg->terminar(seg->contexto);
+    if (r.detenido_por_tiempo && !hubo_error(&r)) {
+        r.conservar_punto = true;
+        r.archivos.conservar();
+        std::fflush(stdout);
+        decir_nota(local("ejecución detenida por --tiempo-max ") + donde_queda(r));
+        return;
+    }
     if (!completo || hubo_error(&r)) abandonar(&r);
     if (seg == nullptr || seg->puntos) {
         std::fputc('.', stdout);  // the last molecule has no pair of its own
@@ -200,6 +344,8 @@ void escribir_pares(CalculoPares calcular, Resultados* rr) {
     if (const int e = r.archivos.cerrar(); e != 0) anotar_error(&r, e);
     if (r.error_escritura != 0) abandonar(&r);
     r.archivos.confirmar();
+    if (r.con_punto_guardado) borrar_punto(r.ruta_punto);
+    r.con_punto_guardado = false;
 }
 
 void preguntar_y_escribir(CalculoPares calcular, const Seguimiento* seguimiento) {
@@ -239,7 +385,70 @@ void escribir_con_nombre(CalculoPares calcular, const std::string& base, const S
     escribir_pares(calcular, &r);
 }
 
+// The checkpoint's fixed part: the run, its files and their unfinished names.
+void preparar_punto(Resultados* r, const std::string& base, const Reanudacion& reanudacion) {
+    r->reanudacion = &reanudacion;
+    r->base = base;
+    r->ruta_punto = ruta_punto(base);
+    r->punto = reanudacion.datos;
+    r->punto.L = r->L;
+    r->punto.pedidas = r->pedidas;
+    r->punto.dueno = dueno_propio();
+    r->punto.temporales.clear();
+    for (std::size_t k = 0; k < r->archivos.cuantos(); ++k) r->punto.temporales.push_back(r->archivos.temporal(k));
+}
+
+FinEscritura con_punto(CalculoPares calcular, const std::string& base, const Seguimiento* seguimiento,
+                       const SalidasPedidas& pedidas, const Reanudacion& reanudacion) {
+    Resultados r;
+    r.L = leidas;
+    r.seguimiento = seguimiento;
+    r.pedidas = pedidas;
+    r.salidas = archivos_de_salida(base, pedidas);
+    const PuntoControl* desde = reanudacion.desde;
+    if (desde == nullptr) {
+        if (access(ruta_punto(base).c_str(), F_OK) == 0) throw ErrorFatal(explicar_punto_pendiente(base));
+        const Creacion c = r.archivos.crear(nombres_de(r.salidas));
+        avisar_huerfanos(c);
+        if (c.estado == Creacion::Estado::tomado)
+            lanzar_error("el archivo '%s' ya existe; elija otro nombre de resultados (no se sobrescribe ninguno)",
+                         c.archivo.c_str());
+        if (!c) throw ErrorFatal(explicar(c) + local("; no se ha escrito ningún resultado"));
+    } else {
+        // Only unfinished files of this program beside their results are ever cut.
+        bool propios = desde->temporales.size() == r.salidas.size();
+        for (std::size_t k = 0; propios && k < r.salidas.size(); ++k) {
+            Dueno d;
+            propios = carpeta_de(desde->temporales[k]) == carpeta_de(r.salidas[k].nombre) &&
+                      es_temporal(sin_carpeta(desde->temporales[k]), &d);
+        }
+        if (!propios)
+            throw ErrorFatal(local("el punto de control de '") + base +
+                             local("' no corresponde a sus archivos; no se puede continuar (nada se ha tocado)"));
+        const Creacion c = r.archivos.reabrir(nombres_de(r.salidas), desde->temporales, desde->tamanos);
+        if (c.estado == Creacion::Estado::tomado)
+            lanzar_error("'%s' ya existe: esos resultados ya se publicaron y no se tocan", c.archivo.c_str());
+        if (!c)
+            throw ErrorFatal(explicar(c) + local("; no se puede continuar la ejecución de '") + base +
+                             local("' (nada se ha tocado)"));
+        r.con_punto_guardado = true;  // the checkpoint it goes on from
+    }
+    preparar_punto(&r, base, reanudacion);
+    escribir_pares(calcular, &r);
+    return r.detenido_por_tiempo ? FinEscritura::detenido_por_tiempo : FinEscritura::publicado;
+}
+
 }  // namespace
+
+std::string explicar_punto_pendiente(const std::string& base) {
+    return local("'") + base + local("' tiene un punto de control de una ejecución detenida; ") +
+           salidas_del_punto(base);
+}
+
+FinEscritura escribir_con_punto(CalculoPares calcular, const std::string& base, const Seguimiento* seguimiento,
+                                const SalidasPedidas& pedidas, const Reanudacion& reanudacion) {
+    return con_punto(calcular, base, seguimiento, pedidas, reanudacion);
+}
 
 void escribir_archivo(CalculoPares calcular, const Seguimiento* seguimiento) {
     preguntar_y_escribir(calcular, seguimiento);

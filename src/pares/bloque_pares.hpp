@@ -26,6 +26,11 @@ struct BloquePares {
 // and sends nothing but the results (every block with sin_texto = n). True otherwise.
 extern bool texto_de_entradas;
 
+// The position in pair order of the first pair to compute: 0, but when a stopped run goes on
+// from its checkpoint. The writer sets it before it calls the engine and puts it back after;
+// an engine hands on the pairs from there to the end, in order, as it would from the start.
+extern long long primer_par;
+
 // Receives the blocks in pair order on the calling thread; returns false to stop.
 using EntregaBloque = bool (*)(void* contexto, const BloquePares& bloque);
 

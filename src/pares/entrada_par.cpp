@@ -11,6 +11,7 @@
 namespace anillos {
 
 bool texto_de_entradas = true;
+long long primer_par = 0;
 
 namespace {
 

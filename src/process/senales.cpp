@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -49,6 +50,14 @@ const Vigilada vigiladas[] = {
     {SIGPWR, "SIGPWR"},
 #endif
 };
+
+std::atomic<bool> diferir{false};
+std::atomic<int> pedida{0};
+
+bool es_parada(int senal) {
+    return senal == SIGHUP || senal == SIGINT || senal == SIGTERM || senal == SIGUSR1 || senal == SIGUSR2 ||
+           senal == SIGXCPU;
+}
 
 struct sigaction anteriores[NSIG];
 sigset_t vigiladas_ahora;  // the signals given to al_recibir, for the steps to hold back
@@ -128,6 +137,13 @@ void avisar(int senal) {
 
 extern "C" void al_recibir(int senal, siginfo_t* info, void*) {
     const int errno_guardado = errno;
+    if (diferir.load() && es_parada(senal)) {
+        int ninguna = 0;
+        if (pedida.compare_exchange_strong(ninguna, senal)) {
+            errno = errno_guardado;
+            return;
+        }
+    }
     // A fault of the program returns to the faulting instruction, which now meets the
     // handler that was there before (the default, or a sanitizer's report).
     const bool fallo_propio = info != nullptr && info->si_code > 0 &&
@@ -205,6 +221,33 @@ void vigilar_senales() {
     if (sigaction(SIGPIPE, nullptr, &tuberia) == 0 && (tuberia.sa_flags & SA_SIGINFO) == 0 &&
         tuberia.sa_handler == SIG_DFL)
         signal(SIGPIPE, SIG_IGN);
+}
+
+void diferir_paradas(bool si) {
+    if (!si) pedida.store(0);
+    diferir.store(si);
+}
+
+int parada_pedida() { return pedida.load(); }
+
+const char* nombre_de_senal(int senal) {
+    for (const Vigilada& v : vigiladas)
+        if (v.senal == senal) return v.nombre;
+    return "";
+}
+
+void terminar_por_senal(int senal) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    signal(senal, SIG_DFL);
+    sigset_t esta;
+    sigemptyset(&esta);
+    sigaddset(&esta, senal);
+    pthread_sigmask(SIG_UNBLOCK, &esta, nullptr);
+    for (;;) {
+        raise(senal);
+        pause();
+    }
 }
 
 int anotar_borrado(const char* nombre) {

@@ -24,6 +24,19 @@ constexpr int lugares_de_borrado = 16;
 int anotar_borrado(const char* nombre);               // the place taken, or -1 when none is free
 void cambiar_borrado(int lugar, const char* nombre);  // nullptr frees the place
 
+// While on, the first of SIGHUP, SIGINT, SIGTERM, SIGUSR1, SIGUSR2 and SIGXCPU (the ways a
+// person or a batch system asks a run to stop) does not end the process: it is kept for the
+// run to take at its next safe point (parada_pedida), which brings its checkpoint up to date
+// and ends the process by terminar_por_senal. A second one ends the process at once, as when
+// off.
+void diferir_paradas(bool si);
+int parada_pedida();  // the signal kept, or 0
+// Ends the process by `senal` as its default action does, so that the caller's status tells
+// which one; standard output written out first.
+[[noreturn]] void terminar_por_senal(int senal);
+// "SIGTERM" for SIGTERM, or "" for a signal without a name here.
+const char* nombre_de_senal(int senal);
+
 // While one lives, the watched signals wait, on every thread: one that another thread
 // receives is passed on to the step's thread, which holds it back and takes it as soon as
 // the step ends, so that the files renamed in the step and their notes above change as one

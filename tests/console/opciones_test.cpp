@@ -94,6 +94,23 @@ TEST(CommandLine, BinaryResults) {
     }
 }
 
+TEST(CommandLine, CheckpointResumeAndDiscard) {
+    Resultado r = analizar({"-s", "1", "-i", "d", "-o", "r", "--checkpoint", "0.5", "--tiempo-max=2.25"});
+    EXPECT_EQ(r.orden, Orden::calculo) << r.error;
+    EXPECT_EQ(r.opciones.punto_minutos, 0.5);
+    EXPECT_EQ(r.opciones.tiempo_max_horas, 2.25);
+    EXPECT_EQ(analizar({"-s", "1", "-i", "d", "-o", "r"}).opciones.punto_minutos, 5);
+    r = analizar({"--reanudar", "sub/res", "-t", "3", "-q", "--max-time", "1"});
+    EXPECT_EQ(r.orden, Orden::reanudar) << r.error;
+    EXPECT_EQ(r.opciones.base, "sub/res");
+    EXPECT_EQ(r.opciones.hilos, 3);
+    EXPECT_TRUE(r.opciones.silencio);
+    EXPECT_EQ(r.opciones.tiempo_max_horas, 1);
+    r = analizar({"--discard=res"});
+    EXPECT_EQ(r.orden, Orden::descartar) << r.error;
+    EXPECT_EQ(r.opciones.base, "res");
+}
+
 TEST(CommandLine, HelpVersionAndDialogue) {
     EXPECT_EQ(analizar({}).orden, Orden::dialogo);
     for (const char* a : {"-h", "--help", "--ayuda"}) EXPECT_EQ(analizar({a}).orden, Orden::ayuda) << a;
@@ -150,6 +167,14 @@ TEST(CommandLine, RefusedLines) {
         {{"-s", "1", "-i", "d", "-o", "r", "--matriz-npy=1"}, "la opción --matriz-npy no lleva valor"},
         // A range that ends at the largest int stops there; more positions than an int can count are refused.
         {{"-n", "2147483647", "-s", "1-2147483647,1-2", "-i", "d", "-o", "r"}, "son más posiciones de las que caben"},
+        {{"-s", "1", "-i", "d", "-o", "r", "--punto-control", "-1"}, "--punto-control '-1': no es un número de 0"},
+        {{"-s", "1", "-i", "d", "-o", "r", "--max-time", "2h"}, "--tiempo-max '2h': no es un número de 0"},
+        // A stopped run takes its parameters from its checkpoint alone.
+        {{"--reanudar", "r", "-s", "1"}, "la opción -s no va con --reanudar, que toma del punto de control"},
+        {{"--resume", "r", "-o", "r"}, "la opción -o no va con --reanudar"},
+        {{"--descartar", "r", "-t", "2"}, "la opción -t no va con --descartar"},
+        {{"--reanudar", "r", "--descartar", "r"}, "no va con"},
+        {{"--reanudar="}, "--reanudar: el nombre de los resultados está vacío"},
     };
     for (const Caso& c : casos) {
         const Resultado r = analizar(c.args);

@@ -1,0 +1,163 @@
+#!/usr/bin/env bash
+# A run stopped at random points (SIGTERM and SIGKILL, on 1 and several threads), continued
+# with --reanudar on another number of threads, perhaps stopped and continued again, ends
+# with the same bytes in every result file as a run that never stopped. Then the refusals:
+# a changed data file, a damaged checkpoint, a new run on a base with a checkpoint, results
+# already published; --descartar; --tiempo-max and its status.
+#
+# Usage: reanudar.sh ANILLOS GENERATOR [ANILLOS_MPI RANKS]
+set -euo pipefail
+anillos=$1 generador=$2
+export OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 OMPI_MCA_rmaps_base_oversubscribe=1
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+cd "$tmp"
+# ejecutar THREADS OPTIONS...: one run, of anillos or of anillos-mpi on RANKS ranks.
+programa=("$anillos")
+[ $# -ge 4 ] && programa=(mpirun --bind-to none -np "$4" "$3")
+ejecutar() { local h=$1; shift; OMP_NUM_THREADS=$h "${programa[@]}" "$@"; }
+"$generador" 400 7 > datos.txt
+opciones=(-s 1-6 -i ../datos.txt --matriz-npy --detalle-npy -k 4 -q)
+archivos=(res.txt res_detalle.txt res.npy res_detalle.npy res_vecinos.npy res.json)
+mkdir ref
+(cd ref && ejecutar 1 "${opciones[@]}" -o res > /dev/null)
+inicio=$(date +%s%N)
+mkdir t && (cd t && ejecutar 4 "${opciones[@]}" -o res > /dev/null)
+duracion=$((($(date +%s%N) - inicio) / 1000000))  # ms on 4 threads
+echo "a whole run on 4 threads: $duracion ms"
+espera=$((duracion / 2 > 998 ? 999 : duracion / 2 + 1))
+
+fallos=0
+falla() { echo "$*" >&2; fallos=1; }
+
+# Runs in the background and, once its first checkpoint stands, stops it after a random
+# part of half a run; 0 when it was stopped, 1 when it ended first.
+detener() {  # $1 signal, $2 threads, the rest: the command's options
+  local senal=$1 hilos=$2
+  shift 2
+  OMP_NUM_THREADS=$hilos "${programa[@]}" "$@" > /dev/null 2>> errores &
+  local pid=$!
+  for _ in $(seq 4000); do
+    [ -e .res.reanudable ] && break
+    kill -0 "$pid" 2> /dev/null || break
+    sleep 0.005
+  done
+  sleep "0.$(printf '%03d' $((RANDOM % espera)))"
+  kill -"$senal" "$pid" 2> /dev/null || true
+  local estado=0
+  wait "$pid" 2> /dev/null || estado=$?
+  [ "$estado" -ne 0 ]
+}
+
+comparar() {  # $1 the case
+  for f in "${archivos[@]}"; do cmp -s "ref/$f" "$1/$f" || falla "$1: $f differs from the run that never stopped"; done
+  if ls -a "$1" | grep -q 'incompleto\|reanudable'; then falla "$1: files left:"; ls -a "$1" >&2; fi
+}
+
+caso=0
+for senal in TERM KILL; do
+  for hilos in 1 4; do
+    for _ in 1 2 3; do
+      caso=$((caso + 1))
+      d="c$caso-$senal-$hilos"
+      mkdir "$d"
+      cd "$d"
+      : > errores
+      paradas=0
+      if detener "$senal" "$hilos" "${opciones[@]}" -o res --punto-control 0.0005; then
+        paradas=1
+        # A run of another base in the same folder takes nothing of the stopped one.
+        [ $caso -eq 2 ] && ejecutar 2 -s 1 -i ../datos.txt -o otra -q > /dev/null
+        if [ -e .res.reanudable ]; then
+          otros=$((5 - hilos))
+          # Continued on other threads and stopped once more, then to the end.
+          if detener "$senal" "$otros" --reanudar res -q --punto-control 0.0005; then paradas=2; fi
+          if [ -e .res.reanudable ]; then
+            ejecutar "$hilos" --reanudar res -q > /dev/null 2>> errores || falla "$d: --reanudar failed: $(cat errores)"
+          fi
+        elif [ "$senal" = TERM ]; then
+          falla "$d: SIGTERM left no checkpoint: $(cat errores)"
+        fi
+      fi
+      cd ..
+      if [ -e "$d/.res.reanudable" ] || ls -a "$d" | grep -q incompleto; then
+        # SIGKILL before the first checkpoint: nothing to continue; the files of the run are stale.
+        [ "$senal" = KILL ] || falla "$d: unfinished files without a checkpoint"
+        (cd "$d" && ejecutar 1 "${opciones[@]}" -o res > /dev/null)
+      elif [ ! -e "$d/res.txt" ]; then
+        (cd "$d" && ejecutar 1 "${opciones[@]}" -o res > /dev/null)
+      fi
+      comparar "$d"
+      echo "$d: stopped $paradas times"
+    done
+  done
+done
+
+# A stopped run to refuse things with.
+parada() {  # $1 folder
+  mkdir "$1"
+  cd "$1"
+  : > errores
+  detener TERM 2 "${opciones[@]}" -o res --punto-control 0.001 || true
+  [ -e .res.reanudable ] || { echo "$1: the run was not stopped" >&2; exit 1; }
+  ls -la --time-style=+ . | grep incompleto > antes
+  cd ..
+}
+rechaza() {  # $1 case, $2 text of the message, the rest: the command
+  local que=$1 texto=$2
+  shift 2
+  local estado=0
+  ejecutar 2 "$@" > /dev/null 2> mensaje || estado=$?
+  [ "$estado" -eq 1 ] || falla "$que: status $estado, not 1"
+  grep -q -- "$texto" mensaje || falla "$que: no '$texto' in: $(cat mensaje)"
+  ls -la --time-style=+ . | grep incompleto | cmp -s - antes || falla "$que: the unfinished files were touched"
+  ls | grep -q '^res' && falla "$que: a result was published"
+  return 0
+}
+
+parada r1
+cd r1
+rechaza "a new run on the base" "reanudar res' o desc" "${opciones[@]}" -o res
+cp ../datos.txt ../cambiados.txt
+sed -i '3s/0/1/' ../datos.txt
+rechaza "changed data" "ha cambiado" --reanudar res
+cp ../cambiados.txt ../datos.txt
+cp .res.reanudable bueno
+printf 'X' | dd of=.res.reanudable bs=1 seek=200 conv=notrunc status=none
+rechaza "damaged checkpoint" "dañado\|danado" --reanudar res
+head -c 300 bueno > .res.reanudable
+rechaza "checkpoint cut short" "dañado\|danado" --reanudar res
+echo "otra cosa" > .res.reanudable
+rechaza "foreign checkpoint" "no es un punto de control" --reanudar res
+cp bueno .res.reanudable
+ejecutar 1 --descartar res > /dev/null 2> mensaje || falla "--descartar failed: $(cat mensaje)"
+ls -a | grep -q 'incompleto\|reanudable' && falla "--descartar left files: $(ls -a)"
+cd ..
+
+parada r2
+cd r2
+cp .res.reanudable guardado
+ejecutar 3 --reanudar res -q > /dev/null
+cp guardado .res.reanudable
+estado=0
+ejecutar 1 --reanudar res > /dev/null 2> mensaje || estado=$?
+[ "$estado" -eq 1 ] && grep -q "ya existe" mensaje || falla "published results: status $estado, $(cat mensaje)"
+rm .res.reanudable
+cd ..
+comparar r2
+
+# The time limit: status 3, then the same bytes.
+mkdir r3
+cd r3
+estado=0
+ejecutar 2 "${opciones[@]}" -o res --tiempo-max 0.00003 > /dev/null 2> mensaje || estado=$?
+if [ "$estado" -eq 0 ]; then
+  echo "the run ended within --tiempo-max: nothing stopped"
+else
+  [ "$estado" -eq 3 ] || falla "--tiempo-max: status $estado, not 3: $(cat mensaje)"
+  grep -q "tiempo-max" mensaje || falla "--tiempo-max: no message"
+  ejecutar 2 --reanudar res -q > /dev/null
+fi
+cd ..
+comparar r3
+exit "$fallos"
