@@ -148,7 +148,7 @@ double ns_suelo_por_evaluacion() {
 }
 
 // One pair at 1 and 6 start positions, one core: the scalar path, then the lockstep
-// searches in SSE2 and (where the processor has it) AVX2 lanes. items/s are pairs per second.
+// searches in SSE2 and (where the processor has them) AVX2 and AVX-512 lanes. items/s are pairs per second.
 void BM_par_escalar(benchmark::State& estado) {
     Preparacion& p = preparacion();
     p.usar_inicios(static_cast<int>(estado.range(0)));
@@ -161,10 +161,12 @@ void BM_par_carriles(benchmark::State& estado) {
     Preparacion& p = preparacion();
     p.usar_inicios(static_cast<int>(estado.range(0)));
     const Carriles antes = carriles_en_uso();
-    const Carriles carriles = estado.range(1) == 4 ? Carriles::avx2 : Carriles::sse2;
+    const Carriles carriles = estado.range(1) == 8   ? Carriles::avx512
+                              : estado.range(1) == 4 ? Carriles::avx2
+                                                     : Carriles::sse2;
     usar_carriles(carriles);
     if (carriles_en_uso() != carriles) {
-        estado.SkipWithError("este procesador no tiene AVX2 y FMA");
+        estado.SkipWithError("este procesador no tiene esos carriles");
         usar_carriles(antes);
         return;
     }
@@ -193,23 +195,27 @@ void BM_par_carriles(benchmark::State& estado) {
         estado.counters["parte_pasos_escalares"] =
             static_cast<double>(al_final.pasos_escalares - al_principio.pasos_escalares) / pasos;
     // The whole pair's time per objective value over the floor kernel's, in the same run.
-    if (carriles_del_procesador() == Carriles::avx2)
+    if (carriles_del_procesador() >= Carriles::avx2)
         estado.counters["veces_el_suelo"] = t.count() / evaluaciones / ns_suelo_por_evaluacion();
     usar_carriles(antes);
 }
-BENCHMARK(BM_par_carriles)->ArgNames({"inicios", "carriles"})->Args({1, 2})->Args({6, 2})->Args({1, 4})->Args({6, 4});
+BENCHMARK(BM_par_carriles)->ArgNames({"inicios", "carriles"})->Args({1, 2})->Args({6, 2})->Args({1, 4})->Args({6, 4})->Args({1, 8})->Args({6, 8});
 
 // The lane kernel alone: 48 objective values (the searches of one pair at six starts) per
 // call; items/s are objective values per second; veces_el_suelo is the kernel's time per
 // value over the floor kernel's, measured in the same run.
 void BM_objetivo_carriles(benchmark::State& estado) {
-    const bool avx2 = estado.range(0) == 4;
-    if (avx2 && carriles_del_procesador() != Carriles::avx2) {
-        estado.SkipWithError("este procesador no tiene AVX2 y FMA");
+    const Carriles carriles = estado.range(0) == 8   ? Carriles::avx512
+                              : estado.range(0) == 4 ? Carriles::avx2
+                                                     : Carriles::sse2;
+    if (carriles_del_procesador() < carriles) {
+        estado.SkipWithError("este procesador no tiene esos carriles");
         return;
     }
     Columnas48 k;
-    const ObjetivoCarriles kernel = avx2 ? objetivo_carriles_avx2 : objetivo_carriles_sse2;
+    const ObjetivoCarriles kernel = carriles == Carriles::avx512 ? objetivo_carriles_avx512
+                                    : carriles == Carriles::avx2 ? objetivo_carriles_avx2
+                                                                 : objetivo_carriles_sse2;
     const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : estado) {
         kernel(k.primero.data(), k.candidatos.data(), k.columnas, k.angulos.data(), k.valores.data(), k.dudosos.data(),
@@ -220,14 +226,14 @@ void BM_objetivo_carriles(benchmark::State& estado) {
     const std::chrono::duration<double, std::nano> t = std::chrono::steady_clock::now() - t0;
     const double evaluaciones = static_cast<double>(estado.iterations()) * k.columnas;
     estado.SetItemsProcessed(static_cast<std::int64_t>(evaluaciones));
-    if (carriles_del_procesador() == Carriles::avx2)
+    if (carriles_del_procesador() >= Carriles::avx2)
         estado.counters["veces_el_suelo"] = t.count() / evaluaciones / ns_suelo_por_evaluacion();
 }
-BENCHMARK(BM_objetivo_carriles)->ArgName("carriles")->Arg(2)->Arg(4);
+BENCHMARK(BM_objetivo_carriles)->ArgName("carriles")->Arg(2)->Arg(4)->Arg(8);
 
 // The floor kernel itself (AVX2 with FMA): items/s are objective values per second.
 void BM_suelo_objetivo_avx2(benchmark::State& estado) {
-    if (carriles_del_procesador() != Carriles::avx2) {
+    if (carriles_del_procesador() < Carriles::avx2) {
         estado.SkipWithError("este procesador no tiene AVX2 y FMA");
         return;
     }
@@ -288,7 +294,7 @@ void BM_suelo_sincos_glibc(benchmark::State& estado) {
 BENCHMARK(BM_suelo_sincos_glibc);
 
 void BM_suelo_sincos_sleef_avx2(benchmark::State& estado) {
-    if (carriles_del_procesador() != Carriles::avx2) {
+    if (carriles_del_procesador() < Carriles::avx2) {
         estado.SkipWithError("este procesador no tiene AVX2 y FMA");
         return;
     }

@@ -61,6 +61,7 @@ struct Motor {
 
 Motor motor(Carriles carriles) {
     Motor m;
+    if (carriles == Carriles::avx512) m.kernel = objetivo_carriles_avx512, m.pasos = pasos_brent_avx2, m.ancho = 8;
     if (carriles == Carriles::avx2) m.kernel = objetivo_carriles_avx2, m.pasos = pasos_brent_avx2, m.ancho = 4;
     if (carriles == Carriles::sse2) m.kernel = objetivo_carriles_sse2, m.ancho = 2;
     return m;

@@ -17,8 +17,9 @@ std::atomic<int> eleccion{-1};
 Carriles carriles_del_procesador() {
 #if defined(__x86_64__)
     __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) return Carriles::avx2;
-    return Carriles::sse2;  // every x86-64 processor has SSE2
+    if (!__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("fma")) return Carriles::sse2;
+    if (__builtin_cpu_supports("avx512f")) return Carriles::avx512;
+    return Carriles::avx2;
 #else
     return Carriles::sse2;  // two lanes of Advanced SIMD, which every 64-bit ARM processor has
 #endif
@@ -36,7 +37,7 @@ Carriles carriles_en_uso() {
 }
 
 void usar_carriles(Carriles carriles) {
-    if (carriles == Carriles::avx2 && carriles_del_procesador() != Carriles::avx2) carriles = Carriles::sse2;
+    if (carriles > carriles_del_procesador()) carriles = carriles_del_procesador();
     eleccion.store(static_cast<int>(carriles), std::memory_order_relaxed);
 }
 

@@ -1,4 +1,4 @@
-// Which lanes the angle searches of a pair use: AVX2, SSE2, or none (one search after another).
+// Which lanes the angle searches of a pair use: AVX-512, AVX2, SSE2, or none (one search after another).
 #pragma once
 
 namespace anillos {
@@ -7,7 +7,10 @@ enum class Carriles {
     escalar,  // the conditions one after another, each objective value on the x87 path
     sse2,     // the searches of a pair in lockstep, two objective values at a time (on ARM, NEON)
     avx2,     // the same, four at a time (needs AVX2 and FMA)
+    avx512,   // the same, eight at a time (needs AVX-512F besides; the Brent steps as for avx2)
 };
+// Each kind of lanes runs wherever a wider one does: a processor that runs `c` runs
+// every kind below it, and the tests ask for "at least" with <.
 
 // The widest lanes this processor runs, chosen at run time.
 Carriles carriles_del_procesador();
@@ -17,7 +20,7 @@ Carriles carriles_del_procesador();
 Carriles carriles_en_uso();
 
 // Overrides the choice (tests and benchmarks); a choice the processor cannot run is
-// narrowed to one it can.
+// narrowed to the widest it can.
 void usar_carriles(Carriles carriles);
 
 }  // namespace anillos

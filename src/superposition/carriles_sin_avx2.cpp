@@ -1,4 +1,4 @@
-// Where the processor family has no AVX2 (64-bit ARM): the four-lane entry points, which
+// Where the processor family has no AVX2 (64-bit ARM): the four- and eight-lane entry points, which
 // carriles_en_uso() never chooses there, do their work in two lanes and in the scalar
 // Brent step, so that the callers that name them need no case of their own.
 #include "superposition/brent_carriles.hpp"
@@ -8,6 +8,11 @@ namespace anillos {
 
 void objetivo_carriles_avx2(const double* primero, const double* candidatos, int columnas, const float* angulos,
                             float* valores, unsigned char* dudosos, int n, int atomos) {
+    objetivo_carriles_sse2(primero, candidatos, columnas, angulos, valores, dudosos, n, atomos);
+}
+
+void objetivo_carriles_avx512(const double* primero, const double* candidatos, int columnas, const float* angulos,
+                              float* valores, unsigned char* dudosos, int n, int atomos) {
     objetivo_carriles_sse2(primero, candidatos, columnas, angulos, valores, dudosos, n, atomos);
 }
 

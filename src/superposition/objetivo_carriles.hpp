@@ -14,7 +14,7 @@
 // 1 ulp). A float rounding decided from a double at least `ventana_medio_ulps` double ulps
 // away from the nearest float midpoint is the one the scalar path makes (margenes_carriles.hpp).
 //
-// n is a multiple of the lane width (4 for AVX2, 2 for SSE2), and columnas >= n.
+// n is a multiple of the lane width (8 for AVX-512, 4 for AVX2, 2 for SSE2), and columnas >= n.
 #pragma once
 
 #include "superposition/margenes_carriles.hpp"
@@ -30,6 +30,10 @@ void objetivo_carriles_sse2(const double* primero, const double* candidatos, int
 // Only on a processor with AVX2 and FMA.
 void objetivo_carriles_avx2(const double* primero, const double* candidatos, int columnas, const float* angulos,
                             float* valores, unsigned char* dudosos, int n, int atomos);
+
+// Only on a processor with AVX-512F (and AVX2 and FMA).
+void objetivo_carriles_avx512(const double* primero, const double* candidatos, int columnas, const float* angulos,
+                              float* valores, unsigned char* dudosos, int n, int atomos);
 
 // A block with a nonzero coordinate outside [coordenada_minima, coordenada_maxima]
 // (margenes_carriles.hpp) goes to the scalar path as a whole.

@@ -122,7 +122,7 @@ std::vector<Objetivo> objetivos_al_azar(const std::vector<int>& familias, int po
 }
 
 TEST(BrentCarriles, EveryLaneStepIsTheScalarStep) {
-    if (carriles_del_procesador() != Carriles::avx2) GTEST_SKIP() << "no AVX2 and FMA on this processor";
+    if (carriles_del_procesador() < Carriles::avx2) GTEST_SKIP() << "no AVX2 and FMA on this processor";
     const Recorrido r = recorrer(objetivos_al_azar({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 13, 1515));
     EXPECT_GT(r.limites, 0) << "no search reached the iteration limit";
     std::printf("[ figure   ] %lld of %lld lane steps left to the scalar step\n", r.escalares, r.pasos);
@@ -132,7 +132,7 @@ TEST(BrentCarriles, EveryLaneStepIsTheScalarStep) {
 // decide nearly every step themselves: a margin grown wide, or a range too narrow, would
 // send them to the scalar step and lose the lanes' speed without any wrong digit.
 TEST(BrentCarriles, MostStepsOfRingLikeSearchesAreDecidedInTheLanes) {
-    if (carriles_del_procesador() != Carriles::avx2) GTEST_SKIP() << "no AVX2 and FMA on this processor";
+    if (carriles_del_procesador() < Carriles::avx2) GTEST_SKIP() << "no AVX2 and FMA on this processor";
     const Recorrido r = recorrer(objetivos_al_azar({6}, 64, 29));
     std::printf("[ figure   ] ring-like: %lld of %lld lane steps left to the scalar step\n", r.escalares, r.pasos);
     EXPECT_GT(r.pasos, 64 * 10);
@@ -197,7 +197,7 @@ BusquedaBrent junto_a_un_medio(long double desvio) {
 // rounds to the other float, catches the radius set to 0 (the lanes would take the parabola
 // with the wrong r); the other two catch it halved or doubled.
 TEST(BrentCarriles, TheStepsRadiusLeavesATermNearAMidpointToTheScalarStep) {
-    if (carriles_del_procesador() != Carriles::avx2) GTEST_SKIP() << "no AVX2 and FMA on this processor";
+    if (carriles_del_procesador() < Carriles::avx2) GTEST_SKIP() << "no AVX2 and FMA on this processor";
     const struct {
         long double desvio;
         bool dudoso;
@@ -253,7 +253,7 @@ unsigned char paso_en_carriles(const BusquedaBrent& antes, float valor) {
 // its differences may not be exact, and they leave it to the scalar step. Catches the
 // exact range widened (or narrowed) at either end, for abscissas and for values.
 TEST(BrentCarriles, AnAbscissaOrValueOutsideTheExactRangeIsLeftToTheScalarStep) {
-    if (carriles_del_procesador() != Carriles::avx2) GTEST_SKIP() << "no AVX2 and FMA on this processor";
+    if (carriles_del_procesador() < Carriles::avx2) GTEST_SKIP() << "no AVX2 and FMA on this processor";
     BusquedaBrent base{};
     base.a = 0.5f, base.b = 7.5f;
     base.x = 5.0f, base.w = 3.0f, base.v = 4.0f;
@@ -295,7 +295,7 @@ TEST(BrentCarriles, AnAbscissaOrValueOutsideTheExactRangeIsLeftToTheScalarStep) 
 // the step to the scalar step; with the midpoint test gone they store the step one float
 // low.
 TEST(BrentCarriles, AGoldenStepOnAFloatMidpointInDoubleIsLeftToTheScalarStep) {
-    if (carriles_del_procesador() != Carriles::avx2) GTEST_SKIP() << "no AVX2 and FMA on this processor";
+    if (carriles_del_procesador() < Carriles::avx2) GTEST_SKIP() << "no AVX2 and FMA on this processor";
     const float e = 0x1.5b233p+1f;
     const double en_doble = razon_aurea * static_cast<double>(e);
     ASSERT_EQ(std::bit_cast<std::uint64_t>(en_doble) & ((std::uint64_t{1} << 29) - 1), std::uint64_t{1} << 28);

@@ -74,7 +74,7 @@ protected:
         const int tamano = size_s;
         std::vector<std::vector<int>> listas = {{1}, {3, 1, 3}, {}};
         for (int s = 1; s <= N; ++s) listas.back().push_back(s);
-        for (Carriles carriles : {Carriles::escalar, Carriles::sse2, Carriles::avx2}) {
+        for (Carriles carriles : {Carriles::escalar, Carriles::sse2, Carriles::avx2, Carriles::avx512}) {
             usar_carriles(carriles);
             const CuentaCarriles antes_cuenta = cuenta_carriles();
             for (std::vector<int>& lista : listas) {
@@ -95,7 +95,7 @@ protected:
                 const CuentaCarriles c = cuenta_carriles();
                 std::printf("[ figure   ] %s N=%d %s: %lld of %lld objective values recomputed on the x87 path, "
                             "%lld of %lld lane steps of the searches left to the scalar step\n",
-                            conjunto, N, carriles == Carriles::avx2 ? "avx2" : "sse2",
+                            conjunto, N, carriles == Carriles::avx512 ? "avx512" : carriles == Carriles::avx2 ? "avx2" : "sse2",
                             static_cast<long long>(c.recalculadas - antes_cuenta.recalculadas),
                             static_cast<long long>(c.evaluaciones - antes_cuenta.evaluaciones),
                             static_cast<long long>(c.pasos_escalares - antes_cuenta.pasos_escalares),

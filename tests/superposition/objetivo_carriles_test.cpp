@@ -33,7 +33,8 @@ struct Kernel {
 
 std::vector<Kernel> kernels_disponibles() {
     std::vector<Kernel> k = {{"sse2", objetivo_carriles_sse2, 2}};
-    if (carriles_del_procesador() == Carriles::avx2) k.push_back({"avx2", objetivo_carriles_avx2, 4});
+    if (carriles_del_procesador() >= Carriles::avx2) k.push_back({"avx2", objetivo_carriles_avx2, 4});
+    if (carriles_del_procesador() >= Carriles::avx512) k.push_back({"avx512", objetivo_carriles_avx512, 8});
     return k;
 }
 
@@ -44,7 +45,7 @@ protected:
     int comparar(const Kernel& k, const std::vector<float>& primero, const std::vector<std::vector<float>>& candidatos,
                  const std::vector<float>& angulos) {
         const int n = static_cast<int>(angulos.size());
-        const int columnas = (n + 3) / 4 * 4;
+        const int columnas = (n + 7) / 8 * 8;
         const std::size_t bloque = 3 * static_cast<std::size_t>(N);
         std::vector<double> columnas_d(bloque * static_cast<std::size_t>(columnas), 0.5);
         std::vector<double> primero_d(primero.begin(), primero.end());
@@ -123,12 +124,12 @@ TEST_F(ObjetivoCarrilesTest, AValueThatDoubleRoundsTheOtherWayIsLeftToTheScalarP
     EXPECT_EQ(d_gamma(0.0f), 1.0f + 0xDE1p-23f);
 
     for (const Kernel& k : kernels_disponibles()) {
-        std::vector<double> columnas(3 * 4), primero_d(primero.begin(), primero.end());
+        std::vector<double> columnas(3 * 8), primero_d(primero.begin(), primero.end());
         for (int e = 0; e < 3; ++e)
-            for (int c = 0; c < 4; ++c) columnas[static_cast<std::size_t>(4 * e + c)] = candidato[static_cast<std::size_t>(e)];
-        std::vector<float> angulos(4, 0.0f), valores(4);
-        std::vector<unsigned char> dudosos(4, 0);
-        k.f(primero_d.data(), columnas.data(), 4, angulos.data(), valores.data(), dudosos.data(), k.ancho, 1);
+            for (int c = 0; c < 8; ++c) columnas[static_cast<std::size_t>(8 * e + c)] = candidato[static_cast<std::size_t>(e)];
+        std::vector<float> angulos(8, 0.0f), valores(8);
+        std::vector<unsigned char> dudosos(8, 0);
+        k.f(primero_d.data(), columnas.data(), 8, angulos.data(), valores.data(), dudosos.data(), k.ancho, 1);
         EXPECT_EQ(dudosos[0], 1) << k.nombre;
         EXPECT_EQ(valores[0], 1.0f + 0xDE0p-23f) << k.nombre << ": the double value, which is not the scalar one";
     }
@@ -273,7 +274,7 @@ TEST_F(ObjetivoCarrilesTest, TheSharedLaneFallbackValueIsLeftToTheScalarPath) {
     const float escalar = distancia_d_escalar(primero.data(), segundo.data());
     const int registro_escalar[4] = {umin, vmin, amin, bmin};
     const float gamma_escalar = gamma_min;
-    for (Carriles carriles : {Carriles::sse2, Carriles::avx2}) {
+    for (Carriles carriles : {Carriles::sse2, Carriles::avx2, Carriles::avx512}) {
         const Carriles antes = carriles_en_uso();
         usar_carriles(carriles);
         EXPECT_EQ(bits(distancia_d_conjunta(primero.data(), segundo.data())), bits(escalar));
