@@ -66,23 +66,16 @@ elif [ "$modo" = mpirun_sigkill ]; then
 else
   kill -TERM "$mpirun_pid"
 fi
-# The whole job must end soon after the fault, not run on to its end. (A plain sleep as the
-# clock, ended by SIGKILL: a subshell that a signal reaches while it starts may run this
-# script's EXIT trap and remove the folder.)
-sleep 60 < /dev/null > /dev/null 2>&1 &
-reloj=$!
-estado=0
-terminado=""
-wait -n -p terminado "$mpirun_pid" "$reloj" || estado=$?
-if [ "$terminado" = "$reloj" ]; then
+# The whole job must end soon after the fault, not run on to its end. Polled rather than
+# waited for with a clock job: a launcher killed outright may be reaped before any `wait -n`
+# starts, which would then sit out the clock and report a hang that never happened.
+for _ in $(seq 600); do vigente || break; sleep 0.1; done
+if vigente; then
   touch colgado
   kill -KILL "$mpirun_pid" 2>/dev/null || true
-  estado=0
-  wait "$mpirun_pid" || estado=$?
-else
-  kill -KILL "$reloj" 2>/dev/null || true
-  wait "$reloj" 2>/dev/null || true
 fi
+estado=0
+wait "$mpirun_pid" || estado=$?
 # Rank 0 must have ended before the next run looks at its files (a live owner's stay).
 for _ in $(seq 600); do [ -e "/proc/$rango0" ] || break; sleep 0.1; done
 if [ -e "/proc/$rango0" ]; then
