@@ -227,14 +227,11 @@ Orden analizar_opciones(int argc, const char* const* argv, Opciones* o, std::str
     o->sin_detalle = hay[op_sin_detalle];
     if (hay[op_vecinos] && !leer_numero("--vecinos", valores[op_vecinos], 1, INT_MAX, &o->vecinos, error))
         return Orden::error_uso;
-    // A text file is left out only when its binary companion stands in for it.
-    if (o->sin_lista && !o->matriz_npy) {
-        *error = local("--sin-lista deja fuera la lista solo cuando se escribe BASE.npy: añada --matriz-npy");
-        return Orden::error_uso;
-    }
-    if (o->sin_detalle && !o->detalle_npy) {
-        *error =
-            local("--sin-detalle deja fuera el informe solo cuando se escribe BASE_detalle.npy: añada --detalle-npy");
+    // A text file is left out only when some binary file keeps the run's results.
+    if ((o->sin_lista || o->sin_detalle) && !o->matriz_npy && !o->detalle_npy && o->vecinos == 0) {
+        *error = std::string(o->sin_lista ? "--sin-lista" : "--sin-detalle") +
+                 local(" deja fuera un archivo de texto solo cuando se escribe algún archivo binario: "
+                       "--matriz-npy, --detalle-npy o --vecinos");
         return Orden::error_uso;
     }
     o->posiciones = valores[op_s];
@@ -288,8 +285,8 @@ std::string texto_ayuda() {
                  "  -k, --vecinos, --neighbors K escribe BASE_vecinos.npy: los K anillos más\n"
                  "                               cercanos de cada anillo (index, distance; a igual\n"
                  "                               distancia, el de menor índice)\n"
-                 "  --sin-lista, --no-list       no escribe BASE.txt (con --matriz-npy)\n"
-                 "  --sin-detalle, --no-report   no escribe BASE_detalle.txt (con --detalle-npy)\n"
+                 "  --sin-lista, --no-list       no escribe BASE.txt (con algún archivo binario)\n"
+                 "  --sin-detalle, --no-report   no escribe BASE_detalle.txt (con algún binario)\n"
                  "                               Con un archivo binario se escribe BASE.json, que\n"
                  "                               los describe todos: nombres de los anillos, N,\n"
                  "                               posiciones, SHA-256 de los datos, tipo y forma\n"

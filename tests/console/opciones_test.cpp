@@ -81,6 +81,8 @@ TEST(CommandLine, BinaryResults) {
         {{}, false, false, false, false, 0},
         {{"--matriz-npy", "-k", "10", "--sin-lista"}, true, false, true, false, 10},
         {{"--detail-npy", "--neighbors=3", "--no-report", "--matrix-npy"}, true, true, false, true, 3},
+        // The nearest rings alone, for a set whose matrix no disk would keep.
+        {{"--vecinos", "20", "--sin-lista", "--sin-detalle"}, false, false, true, true, 20},
     };
     for (const auto& c : casos) {
         std::vector<std::string> args = {"-s", "1", "-i", "d", "-o", "r"};
@@ -162,8 +164,8 @@ TEST(CommandLine, RefusedLines) {
         {{"-n", "6", "-s", "1", "-i", "d", "-o", "r", "--max", "0"}, "--max '0': 0 no es válido aquí"},
         // A text file is left out only when its binary companion stands in for it.
         {{"-s", "1", "-i", "d", "-o", "r", "--vecinos", "0"}, "--vecinos '0': 0 no es válido aquí"},
-        {{"-s", "1", "-i", "d", "-o", "r", "--sin-lista", "--detalle-npy"}, "--sin-lista deja fuera la lista solo"},
-        {{"-s", "1", "-i", "d", "-o", "r", "--matrix-npy", "--no-report"}, "--sin-detalle deja fuera el informe solo"},
+        {{"-s", "1", "-i", "d", "-o", "r", "--sin-lista"}, "--sin-lista deja fuera un archivo de texto solo"},
+        {{"-s", "1", "-i", "d", "-o", "r", "--no-report"}, "--sin-detalle deja fuera un archivo de texto solo"},
         {{"-s", "1", "-i", "d", "-o", "r", "--matriz-npy=1"}, "la opción --matriz-npy no lleva valor"},
         // A range that ends at the largest int stops there; more positions than an int can count are refused.
         {{"-n", "2147483647", "-s", "1-2147483647,1-2", "-i", "d", "-o", "r"}, "son más posiciones de las que caben"},

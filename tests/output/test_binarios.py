@@ -124,8 +124,13 @@ def test_the_text_files_left_out(carpeta):
     for f in (".npy", "_detalle.npy", "_vecinos.npy"):
         assert (carpeta / ("solo" + f)).read_bytes() == (carpeta / ("azar" + f)).read_bytes()
     assert sorted(json.loads((carpeta / "solo.json").read_text())["files"]) == ["detail", "matrix", "neighbors"]
-    # A text file is left out only when its binary companion takes its place.
-    for opciones in (["--sin-lista"], ["--detalle-npy", "--sin-lista"], ["--matriz-npy", "--sin-detalle"]):
+    # The neighbours alone, with their description.
+    r = ejecutar(carpeta, carpeta / "datos_azar.txt", "vecinos", "--vecinos", str(K), "--sin-lista", "--sin-detalle")
+    assert r.returncode == 0, r.stderr.decode()
+    assert sorted(p.name for p in carpeta.glob("vecinos*")) == ["vecinos.json", "vecinos_vecinos.npy"]
+    assert (carpeta / "vecinos_vecinos.npy").read_bytes() == (carpeta / "azar_vecinos.npy").read_bytes()
+    # A text file is left out only when some binary file keeps the results.
+    for opciones in (["--sin-lista"], ["--sin-detalle"], ["--sin-lista", "--sin-detalle"]):
         r = ejecutar(carpeta, carpeta / "datos_azar.txt", "nada", *opciones)
         assert r.returncode == 2, opciones
         assert not list(carpeta.glob("nada*")) and not list(carpeta.glob(".nada*"))
