@@ -1,5 +1,5 @@
 // The writer's own rate, with no computation, in pairs per second: entries formatted and
-// written by one process (anillos), entries only formatted (the cost on every rank of
+// written by one process (anillos), the binary files and the nearest rings instead, entries only formatted (the cost on every rank of
 // anillos-mpi) and text formatted elsewhere only appended in pair order (rank 0 of anillos-mpi).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "output/binarios.hpp"
 #include "output/entrada_par.hpp"
 #include "output/escribir_archivo.hpp"
 #include "pares/entrada_par.hpp"
@@ -92,6 +93,49 @@ void BM_escritura(benchmark::State& estado) {
     contar_tasas(estado, pares, bytes);
 }
 BENCHMARK(BM_escritura)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The binary files instead: every pair's float and 12-byte record appended and offered to the
+// table of the 10 nearest rings of every ring, whose file is written at the end.
+void BM_binarios(benchmark::State& estado) {
+    char plantilla[] = "/tmp/anillos_binarios_XXXXXX";
+    const char* carpeta = mkdtemp(plantilla);
+    if (carpeta == nullptr) {
+        estado.SkipWithError("no temporary folder");
+        return;
+    }
+    const std::string nombres_npy[3] = {std::string(carpeta) + "/res.npy", std::string(carpeta) + "/res_detalle.npy",
+                                        std::string(carpeta) + "/res_vecinos.npy"};
+    static char buffers[3][1 << 16];
+    std::int64_t pares = 0, bytes = 0;
+    for (auto _ : estado) {
+        SalidaBinaria s;
+        std::FILE** archivos[3] = {&s.matriz, &s.detalle, &s.vecinos};
+        for (int k = 0; k < 3; ++k) {
+            *archivos[k] = std::fopen(nombres_npy[k].c_str(), "w");
+            std::setvbuf(*archivos[k], buffers[k], _IOFBF, sizeof buffers[k]);
+        }
+        s.L = anillos;
+        s.K = 10;
+        empezar_binaria(&s);
+        ResultadoPar registro{};
+        for (int i = 0; i < anillos; ++i)
+            for (int j = i + 1; j < anillos; ++j) {
+                const ResultadoPar r = resultado_de(i, j);
+                anotar_registro(r, &registro);
+                anotar_binaria(&s, i, j, r, registro);
+            }
+        terminar_binaria(&s);
+        for (std::FILE** f : archivos) {
+            bytes += std::ftell(*f);
+            std::fclose(*f);
+        }
+        pares += static_cast<std::int64_t>(anillos) * (anillos - 1) / 2;
+    }
+    for (const std::string& n : nombres_npy) std::remove(n.c_str());
+    rmdir(carpeta);
+    contar_tasas(estado, pares, bytes);
+}
+BENCHMARK(BM_binarios)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Formatting alone, as each rank of anillos-mpi does for the pairs it computes.
 void BM_formato(benchmark::State& estado) {

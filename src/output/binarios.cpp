@@ -1,6 +1,8 @@
 // The binary results of a run as the pairs go by.
 #include "output/binarios.hpp"
 
+#include <stdio.h>
+
 #include <string>
 
 #include "output/npy.hpp"
@@ -33,13 +35,14 @@ void empezar_binaria(SalidaBinaria* s) {
 
 void anotar_binaria(SalidaBinaria* s, int i, int j, const ResultadoPar& par, const ResultadoPar& registro) {
     unsigned char r[bytes_detalle];
+    // Only the writer's thread writes these files: the stream's lock would cost more than the copy.
     if (s->matriz != nullptr) {
         poner_f4(r, par.d);
-        std::fwrite(r, 1, bytes_matriz, s->matriz);
+        fwrite_unlocked(r, 1, bytes_matriz, s->matriz);
     }
     if (s->detalle != nullptr) {
         poner_detalle(r, par.d, registro.u + 1, registro.v, registro.a, registro.b, registro.gamma);
-        std::fwrite(r, 1, bytes_detalle, s->detalle);
+        fwrite_unlocked(r, 1, bytes_detalle, s->detalle);
     }
     if (s->vecinos != nullptr) anotar_par_vecinos(s->K, s->indices.data(), s->distancias.data(), i, j, par.d);
     ++s->escritos;
