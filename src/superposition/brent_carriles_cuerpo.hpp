@@ -1,0 +1,340 @@
+// Many Brent steps in lanes, written once for any lane width (included by one file per instruction set).
+//
+// The scalar step evaluates every expression with a 64-bit significand and rounds it to
+// float where it is stored; here every branch of the step is a lane mask, and:
+//  - an expression of one operation on floats is the float operation itself: rounding to
+//    64 bits and then to float gives the correctly rounded float (64 >= 2*24 + 2), and a
+//    doubling is exact; so are comparisons and moves of floats. These run on all the float lanes.
+//  - the step shorter than t1, x +- t1, is exact in double (t1 > 2^-21 |x|, see
+//    tolerancia_minima_brent), so its rounding through double is the float sum too.
+//  - the other expressions run in double, half the lanes at a time. A product of two floats is
+//    exact there. A difference of two floats in the exact range [exacto_desde,
+//    exacto_hasta] is exact, so with every abscissa and value of the search in that range
+//    the differences of the parabola are exact, the errors of its products are known
+//    exactly (fma), and an exact result is the scalar one, on a rounding boundary too.
+//  - a result that is not exact is decided when every value within radio_relativo_brent
+//    of the magnitudes that entered it rounds to the same float (same bits, sign of zero
+//    included), and a comparison when its gap is wider than that. One rounding of an exact
+//    value to double, then to float, differs from the extended path only when the double
+//    falls on a float midpoint.
+// The margins and their derivations are in margenes_carriles.hpp. The head of an iteration
+// runs as the scalar step does, in steps (the stopping test, the parabola, its acceptance,
+// the golden section, the step), each with the mask of the lanes it cannot vouch for.
+// A lane left undecided, or with a search outside those ranges where it matters, is
+// reported as paso_dudoso with its state untouched past the value taken in, and the caller
+// runs the scalar step on it.
+//
+// The including file supplies, inside an unnamed namespace: F (ancho_f floats) and D (half
+// as many doubles, so that mitad(a, 0) and mitad(a, 1) widen the two halves of an F), masks
+// as all-ones lanes of F or D, and the operations below on them, each the one instruction
+// of its name: suma, resta, producto, cociente, compara<predicate>, y, o, y_no, elegir,
+// minimo, maximo, absoluto, neg, the loads and stores, a_float and mascara (two halves back
+// to F), por_float (a double through float and back), floats_distintos, en_medio, no_exacto,
+// bits (a mask of F as one bit per lane), and the iteration counts (leer_vueltas,
+// contar_vuelta).
+#pragma once
+
+// Ordered comparisons: false with a NaN, as the scalar tests are.
+F mayor_igual(F a, F b) { return compara<_CMP_GE_OQ>(a, b); }
+F mayor(F a, F b) { return compara<_CMP_GT_OQ>(a, b); }
+F igual(F a, F b) { return compara<_CMP_EQ_OQ>(a, b); }
+F menor_magnitud(F a, F b) { return minimo(absoluto(a), absoluto(b)); }
+F mayor_magnitud(F a, F b) { return maximo(absoluto(a), absoluto(b)); }
+// Lanes whose least and greatest magnitudes lie in [exacto_desde, exacto_hasta] (not NaN).
+F en_rango(F menor, F mayor_) {
+    return y(compara<_CMP_GE_OQ>(menor, uno_f(exacto_desde)), compara<_CMP_LE_OQ>(mayor_, uno_f(exacto_hasta)));
+}
+D mitad(F a, int h) { return h == 0 ? baja(a) : alta(a); }
+D suma_no_exacta(D s, D a, D b) {  // a + b rounded to s lost something
+    const D bb = resta(s, a);
+    const D error = suma(resta(a, resta(s, bb)), resta(b, bb));
+    return compara<_CMP_NEQ_UQ>(error, cero_d());
+}
+// Lanes where some value within radio_relativo_brent * magnitud of v rounds to another float.
+D indeciso(D v, D magnitud) {
+    const D r = producto(magnitud, uno(radio_relativo_brent));
+    return floats_distintos(resta(v, r), suma(v, r));
+}
+// Lanes where a and b (inexact, of about that magnitude) could compare either way.
+D ajustado(D a, D b) {
+    const D radio = producto(suma(absoluto(a), absoluto(b)), uno(radio_relativo_brent));
+    return compara<_CMP_NGT_UQ>(absoluto(resta(a, b)), radio);
+}
+
+struct Estado {
+    F a, b, x, w, v, fx, fw, fv, e, d, u;
+};
+
+Estado cargar(const float* f, std::size_t k) {
+    return {cargar_f(f + fila_a * k),  cargar_f(f + fila_b * k),  cargar_f(f + fila_x * k),
+            cargar_f(f + fila_w * k),  cargar_f(f + fila_v * k),  cargar_f(f + fila_fx * k),
+            cargar_f(f + fila_fw * k), cargar_f(f + fila_fv * k), cargar_f(f + fila_e * k),
+            cargar_f(f + fila_d * k),  cargar_f(f + fila_u * k)};
+}
+
+void guardar(float* f, std::size_t k, const Estado& s) {
+    guardar_f(f + fila_a * k, s.a);
+    guardar_f(f + fila_b * k, s.b);
+    guardar_f(f + fila_x * k, s.x);
+    guardar_f(f + fila_w * k, s.w);
+    guardar_f(f + fila_v * k, s.v);
+    guardar_f(f + fila_fx * k, s.fx);
+    guardar_f(f + fila_fw * k, s.fw);
+    guardar_f(f + fila_fv * k, s.fv);
+    guardar_f(f + fila_e * k, s.e);
+    guardar_f(f + fila_d * k, s.d);
+    guardar_f(f + fila_u * k, s.u);
+}
+
+// The value fu at u taken in: the first value sets all three, a later one updates the
+// points kept (as actualizar in brent_reanudable.cpp).
+void tomar_valor(Estado* s, F fu, F primero) {
+    const F mejor = y_no(mayor_igual(s->fx, fu), primero);
+    const F peor = y_no(y_no(todos(), mayor_igual(s->fx, fu)), primero);
+    // The trial point is the new best: the old best closes the interval on its side.
+    // Otherwise the trial point closes it, and may become the second or third point.
+    const F derecha = mayor_igual(s->u, s->x), izquierda = mayor(s->x, s->u);
+    const F a_mejor = elegir(derecha, s->x, s->a), b_mejor = elegir(derecha, s->b, s->x);
+    const F a_peor = elegir(izquierda, s->u, s->a), b_peor = elegir(izquierda, s->b, s->u);
+    const F segundo = y(peor, o(mayor_igual(s->fw, fu), igual(s->w, s->x)));
+    const F tercero = y_no(y(peor, o(o(mayor_igual(s->fv, fu), igual(s->v, s->x)), igual(s->v, s->w))), segundo);
+
+    Estado n = *s;
+    n.a = elegir(mejor, a_mejor, elegir(peor, a_peor, s->a));
+    n.b = elegir(mejor, b_mejor, elegir(peor, b_peor, s->b));
+    n.v = elegir(o(mejor, segundo), s->w, elegir(tercero, s->u, s->v));
+    n.fv = elegir(o(mejor, segundo), s->fw, elegir(tercero, fu, s->fv));
+    n.w = elegir(mejor, s->x, elegir(segundo, s->u, s->w));
+    n.fw = elegir(mejor, s->fx, elegir(segundo, fu, s->fw));
+    n.x = elegir(mejor, s->u, s->x);
+    n.fx = elegir(mejor, fu, s->fx);
+    n.fx = elegir(primero, fu, n.fx);
+    n.fw = elegir(primero, fu, n.fw);
+    n.fv = elegir(primero, fu, n.fv);
+    *s = n;
+}
+
+// The stopping test, with the midpoint and the tolerances as the scalar step rounds them.
+struct Parada {
+    F m, t1, t2;
+    F fin;       // the search has converged
+    F duda_fin;  // the test itself could go either way
+    F duda;      // m or t1 could be another float (matters only when the search goes on)
+};
+
+Parada prueba_de_parada(const Estado& s, float tol_f) {
+    const F x = s.x, a = s.a, b = s.b;
+    const F suma_ab = suma(a, b);
+    Parada r;
+    r.m = producto(uno_f(0.5f), suma_ab);  // exact unless below float's normal range
+    r.duda = compara<_CMP_LT_OQ>(absoluto(suma_ab), uno_f(umbral_suma_extremos));
+    D t1_h[2], duda_t1_h[2], fin_h[2], duda_fin_h[2];
+    for (int h = 0; h < 2; ++h) {
+        const D xh = mitad(x, h), ah = mitad(a, h), bh = mitad(b, h), mh = mitad(r.m, h);
+        // t1 = tol |x| + 1e-10, the product exact.
+        const D suma_t1 = suma(producto(uno(static_cast<double>(tol_f)), absoluto(xh)), uno(piso_brent));
+        t1_h[h] = suma_t1;
+        duda_t1_h[h] = en_medio(suma_t1);  // no float x of the angle search meets it with tol = 1e-6
+        const D t1 = por_float(suma_t1);
+        const D t2 = suma(t1, t1);
+        // t2 - (b - a)/2 >= |x - m|.
+        const D izquierda = resta(t2, producto(uno(0.5), resta(bh, ah)));
+        const D derecha = absoluto(resta(xh, mh));
+        fin_h[h] = compara<_CMP_GE_OQ>(izquierda, derecha);
+        const D magnitudes = suma(suma(t2, suma(absoluto(ah), absoluto(bh))),
+                                           suma(absoluto(xh), absoluto(mh)));
+        duda_fin_h[h] = compara<_CMP_NGT_UQ>(absoluto(resta(izquierda, derecha)), producto(magnitudes, uno(radio_relativo_brent)));
+    }
+    r.t1 = a_float(t1_h);
+    r.t2 = suma(r.t1, r.t1);
+    r.duda = o(r.duda, mascara(duda_t1_h));
+    r.fin = mascara(fin_h);
+    r.duda_fin = mascara(duda_fin_h);
+    return r;
+}
+
+// The parabola through (x, fx), (w, fw), (v, fv): its vertex lies at x + p/q, q >= 0.
+struct Parabola {
+    F p, q;
+    F duda;  // p or q could be another float, or a difference is not exact (matters only when tried)
+};
+
+Parabola parabola(const Estado& s) {
+    const F x = s.x;
+    // Whether the differences of the parabola and of its tests are exact in double.
+    const F abscisas_exactas =
+        en_rango(menor_magnitud(menor_magnitud(menor_magnitud(x, s.w), menor_magnitud(s.v, s.a)), s.b),
+                 mayor_magnitud(mayor_magnitud(mayor_magnitud(x, s.w), mayor_magnitud(s.v, s.a)), s.b));
+    const F valores_exactos =
+        en_rango(menor_magnitud(s.fx, menor_magnitud(s.fw, s.fv)), mayor_magnitud(s.fx, mayor_magnitud(s.fw, s.fv)));
+    // r = (x - w)(fx - fv) and q = (x - v)(fx - fw), the differences exact.
+    D r_h[2], q0_h[2], duda_h[2];
+    for (int h = 0; h < 2; ++h) {
+        const D xh = mitad(x, h), fxh = mitad(s.fx, h);
+        const D xw = resta(xh, mitad(s.w, h)), xv = resta(xh, mitad(s.v, h));
+        const D fxv = resta(fxh, mitad(s.fv, h)), fxw = resta(fxh, mitad(s.fw, h));
+        r_h[h] = producto(xw, fxv);
+        q0_h[h] = producto(xv, fxw);
+        duda_h[h] = y(no_exacto(r_h[h], xw, fxv), indeciso(r_h[h], r_h[h]));
+        duda_h[h] = o(duda_h[h], y(no_exacto(q0_h[h], xv, fxw), indeciso(q0_h[h], q0_h[h])));
+    }
+    const F r = a_float(r_h), q0 = a_float(q0_h);
+    // p = (x - v) q - (x - w) r.
+    D p_h[2];
+    for (int h = 0; h < 2; ++h) {
+        const D xh = mitad(x, h), qh = mitad(q0, h), rh = mitad(r, h);
+        const D xw = resta(xh, mitad(s.w, h)), xv = resta(xh, mitad(s.v, h));
+        const D pa = producto(xv, qh), menos_pb = producto(resta(cero_d(), xw), rh);
+        p_h[h] = suma(pa, menos_pb);
+        const D no_exacta = o(
+            o(no_exacto(pa, xv, qh), no_exacto(menos_pb, resta(cero_d(), xw), rh)),
+            suma_no_exacta(p_h[h], pa, menos_pb));
+        duda_h[h] = o(
+            duda_h[h], y(no_exacta, indeciso(p_h[h], suma(absoluto(pa), absoluto(menos_pb)))));
+    }
+    Parabola pq;
+    pq.p = a_float(p_h);
+    // q = 2 (q - r): one rounding, then a doubling, exact unless below float's normal range.
+    const F q_menos_r = resta(q0, r);
+    const F diminuta =
+        y_no(compara<_CMP_LT_OQ>(absoluto(q_menos_r), uno_f(umbral_diferencia_parabola)), igual(q0, r));
+    pq.q = suma(q_menos_r, q_menos_r);
+    pq.p = elegir(mayor(pq.q, cero_f()), neg(pq.p), pq.p);
+    pq.q = absoluto(pq.q);
+    pq.duda = o(o(mascara(duda_h), diminuta), y_no(todos(), y(abscisas_exactas, valores_exactos)));
+    return pq;
+}
+
+// Whether the parabola is tried and accepted, and its step.
+struct Aceptacion {
+    F intenta;  // the step before last is longer than t1: the parabola is tried
+    F acepta;   // tried, and its step is short enough and falls inside (a, b)
+    F d;        // the parabola's step, kept off the ends (read where accepted)
+    F duda;     // a test could go either way, or the step's end is outside the exact range
+};
+
+Aceptacion aceptacion(const Estado& s, const Parada& t, const Parabola& pq) {
+    const F x = s.x, p = pq.p, q = pq.q;
+    // Rejected when the step is not less than half the step before last (an exact product
+    // in double), or when the vertex falls outside (a, b).
+    D lejos_h[2], fuera_h[2], duda_h[2];
+    for (int h = 0; h < 2; ++h) {
+        const D ph = mitad(p, h), qh = mitad(q, h), xh = mitad(x, h);
+        lejos_h[h] = compara<_CMP_GE_OQ>(absoluto(ph), absoluto(producto(producto(uno(0.5), qh), mitad(s.e, h))));
+        const D ax = resta(mitad(s.a, h), xh), bx = resta(mitad(s.b, h), xh);
+        const D qa = producto(qh, ax), qb = producto(qh, bx);
+        fuera_h[h] = o(compara<_CMP_GE_OQ>(qa, ph), compara<_CMP_GE_OQ>(ph, qb));
+        const D duda_a = y(no_exacto(qa, qh, ax), ajustado(qa, ph));
+        const D duda_b = y(no_exacto(qb, qh, bx), ajustado(ph, qb));
+        duda_h[h] = o(duda_a, duda_b);
+    }
+    Aceptacion r;
+    r.intenta = mayor(absoluto(s.e), t.t1);
+    r.acepta = y_no(r.intenta, o(mascara(lejos_h), mascara(fuera_h)));
+    // The parabola's step; never within t2 of an end (u - a and b - u exact in double).
+    const F d_parabola = cociente(p, q);
+    const F u_parabola = suma(x, d_parabola);
+    D borde_h[2];
+    for (int h = 0; h < 2; ++h) {
+        const D uh = mitad(u_parabola, h), t2h = mitad(t.t2, h);
+        borde_h[h] = o(compara<_CMP_GT_OQ>(t2h, resta(uh, mitad(s.a, h))),
+                                  compara<_CMP_GT_OQ>(t2h, resta(mitad(s.b, h), uh)));
+    }
+    const F u_exacta = en_rango(absoluto(u_parabola), absoluto(u_parabola));
+    const F t1_hacia_m = elegir(mayor_igual(t.m, x), t.t1, neg(t.t1));
+    r.d = elegir(mascara(borde_h), t1_hacia_m, d_parabola);
+    r.duda = o(y(r.intenta, mascara(duda_h)), y_no(r.acepta, u_exacta));
+    return r;
+}
+
+// Golden section into the larger part of the interval, as seen from the midpoint.
+struct Aurea {
+    F e, d;
+    F duda;  // d could be another float (matters only when the parabola is not accepted)
+};
+
+Aurea seccion_aurea(const Estado& s, F m) {
+    Aurea r;
+    r.e = resta(elegir(mayor_igual(s.x, m), s.a, s.b), s.x);
+    D d_h[2], medio_h[2];
+    for (int h = 0; h < 2; ++h) {
+        d_h[h] = producto(uno(razon_aurea), mitad(r.e, h));
+        medio_h[h] = en_medio(d_h[h]);  // it holds for a product in float's normal range
+    }
+    r.d = a_float(d_h);
+    r.duda = o(mascara(medio_h), compara<_CMP_LT_OQ>(absoluto(r.e), uno_f(umbral_paso_aureo)));
+    return r;
+}
+
+// The next trial point: a step shorter than t1 is stretched to t1. It needs no mask of its
+// own: every operation is one float operation, or x +- t1, exact in double.
+F siguiente_abscisa(F x, F d, F t1) {
+    const F largo = mayor_igual(absoluto(d), t1);
+    const F avance = elegir(largo, d, elegir(mayor_igual(d, cero_f()), t1, neg(t1)));
+    return suma(x, avance);
+}
+
+// The head of an iteration, as plantear_brent: sets e, d and u in the lanes that go on.
+// Returns the lanes that stop (converged) in *para and those left undecided in *dudoso;
+// an undecided lane keeps its e, d and u.
+void plantear(Estado* s, float tol_f, F* para, F* dudoso) {
+    const Parada t = prueba_de_parada(*s, tol_f);
+    const Parabola pq = parabola(*s);
+    const Aceptacion ac = aceptacion(*s, t, pq);
+    const Aurea au = seccion_aurea(*s, t.m);
+    // A parabola tried sets e to d; the golden section then sets it again.
+    const F e = elegir(ac.acepta, s->d, au.e);
+    const F d = elegir(ac.acepta, ac.d, au.d);
+    const F u = siguiente_abscisa(s->x, d, t.t1);
+    const F duda = o(o(t.duda, y(ac.intenta, pq.duda)), o(ac.duda, y_no(au.duda, ac.acepta)));
+
+    // The stopping test decides first: a lane that stops needs nothing else.
+    *para = y_no(t.fin, t.duda_fin);
+    *dudoso = o(t.duda_fin, y_no(duda, t.fin));
+    const F sigue = y_no(y_no(todos(), t.fin), *dudoso);
+    s->e = elegir(sigue, e, s->e);
+    s->d = elegir(sigue, d, s->d);
+    s->u = elegir(sigue, u, s->u);
+}
+
+// Steps columns 0 .. n-1 as pasos_brent_avx2 promises, `ancho_f` columns at a time.
+int pasos_en_carriles(ColumnasBrent s, const float* valores, int n, unsigned char* desenlace) {
+    int dudosos = 0;
+    for (int c0 = 0; c0 < n; c0 += ancho_f) {
+        float* const f = s.filas + c0;
+        std::int32_t* const iteracion = s.iteracion + c0;
+        Estado e = cargar(f, s.columnas_fila);
+        const Vueltas vueltas = leer_vueltas(iteracion);
+        const F limite = vueltas.limite;
+        tomar_valor(&e, cargar_f(valores + c0), vueltas.primero);
+        const F e_antes = e.e, d_antes = e.d, u_antes = e.u;
+        F para, dudoso;
+        plantear(&e, s.tol, &para, &dudoso);
+        // A lane at the limit keeps the points it has just updated and goes no further; the
+        // scalar search does not count the iteration it gives up in.
+        e.e = elegir(limite, e_antes, e.e);
+        e.d = elegir(limite, d_antes, e.d);
+        e.u = elegir(limite, u_antes, e.u);
+        guardar(f, s.columnas_fila, e);
+        contar_vuelta(iteracion, limite);
+        const unsigned m_para = bits(para), m_dudoso = bits(dudoso), m_limite = bits(limite);
+        const int hasta = n - c0 < ancho_f ? n - c0 : ancho_f;
+        if ((m_limite | m_dudoso) == 0) {
+            static_assert(paso_sigue == 0 && paso_termina == 1);
+            for (int l = 0; l < hasta; ++l) desenlace[c0 + l] = static_cast<unsigned char>((m_para >> l) & 1);
+            continue;
+        }
+        for (int l = 0; l < hasta; ++l) {
+            if ((m_limite >> l) & 1) {
+                avisar_iteraciones_brent();
+                desenlace[c0 + l] = paso_limite;
+            } else if ((m_dudoso >> l) & 1) {
+                desenlace[c0 + l] = paso_dudoso;
+                ++dudosos;
+            } else {
+                desenlace[c0 + l] = ((m_para >> l) & 1) ? paso_termina : paso_sigue;
+            }
+        }
+    }
+    return dudosos;
+}
