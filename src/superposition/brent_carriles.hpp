@@ -29,7 +29,7 @@ enum FilaBrent {
 
 struct ColumnasBrent {
     float* filas;               // quantity k of column p at filas[k * columnas_fila + p]
-    std::size_t columnas_fila;  // columns per row, a multiple of 8
+    std::size_t columnas_fila;  // columns per row, a multiple of the lanes' width (8 or 16)
     std::int32_t* iteracion;    // per column, as BusquedaBrent::iteracion
     float tol;                  // the relative tolerance, the same for every column
 };
@@ -47,6 +47,10 @@ enum PasoBrent : unsigned char {
 // returns how many columns it left paso_dudoso. The lanes also step the columns up to the
 // next multiple of 8 (padding, never reported). Only on a processor with AVX2 and FMA.
 int pasos_brent_avx2(ColumnasBrent s, const float* valores, int n, unsigned char* desenlace);
+
+// The same, sixteen columns at a time, up to the next multiple of 16 (columnas_fila must be
+// one). Only on a processor with AVX-512F.
+int pasos_brent_avx512(ColumnasBrent s, const float* valores, int n, unsigned char* desenlace);
 
 // The same, one column after another through continuar_brent (never paso_dudoso, no padding).
 int pasos_brent_escalar(ColumnasBrent s, const float* valores, int n, unsigned char* desenlace);

@@ -22,7 +22,7 @@ namespace {
 
 static_assert(tolerancia_angulo >= tolerancia_minima_brent, "the Brent lanes' short step is exact only down to it");
 
-constexpr int ancho_maximo = 8;  // columns are padded to a multiple of it (the Brent lanes' width)
+constexpr int ancho_maximo = 16;  // columns are padded to a multiple of it (the widest Brent lanes')
 
 // The search state of this thread, grown to the largest pair seen.
 struct Conjunto {
@@ -52,17 +52,22 @@ bool apto_para_carriles(const float* P) {
 }
 
 // The lanes of one pair: the kernel of the objective (none on the x87 path), the Brent
-// step, and the width of the kernel.
+// step, the one for eight searches or fewer (where sixteen lanes would be half padding),
+// and the width of the kernel.
+using PasosBrent = int (*)(ColumnasBrent, const float*, int, unsigned char*);
 struct Motor {
     ObjetivoCarriles kernel = nullptr;
-    int (*pasos)(ColumnasBrent, const float*, int, unsigned char*) = pasos_brent_escalar;
+    PasosBrent pasos = pasos_brent_escalar;
+    PasosBrent pasos_hasta_8 = pasos_brent_escalar;
     int ancho = 1;
 };
 
 Motor motor(Carriles carriles) {
     Motor m;
-    if (carriles == Carriles::avx512) m.kernel = objetivo_carriles_avx512, m.pasos = pasos_brent_avx2, m.ancho = 8;
-    if (carriles == Carriles::avx2) m.kernel = objetivo_carriles_avx2, m.pasos = pasos_brent_avx2, m.ancho = 4;
+    if (carriles == Carriles::avx512)
+        m.kernel = objetivo_carriles_avx512, m.pasos = pasos_brent_avx512, m.pasos_hasta_8 = pasos_brent_avx2, m.ancho = 8;
+    if (carriles == Carriles::avx2)
+        m.kernel = objetivo_carriles_avx2, m.pasos = m.pasos_hasta_8 = pasos_brent_avx2, m.ancho = 4;
     if (carriles == Carriles::sse2) m.kernel = objetivo_carriles_sse2, m.ancho = 2;
     return m;
 }
@@ -139,8 +144,9 @@ void paso_conjunto(Conjunto& cj, const ColumnasBrent& brent, const Motor& m, int
         cj.valores[pp] = desviacion_girada(p_If1, cj.candidato.data(), abscisas[pp]);
         ++cj.cuenta.recalculadas;
     }
-    const int dudosos = m.pasos(brent, cj.valores.data(), activas, cj.desenlaces.data());
-    if (m.pasos == pasos_brent_avx2) cj.cuenta.pasos += activas;
+    const PasosBrent pasos = activas <= 8 ? m.pasos_hasta_8 : m.pasos;
+    const int dudosos = pasos(brent, cj.valores.data(), activas, cj.desenlaces.data());
+    if (pasos != pasos_brent_escalar) cj.cuenta.pasos += activas;
     for (int p = 0; p < activas && dudosos > 0; ++p) {
         const std::size_t pp = static_cast<std::size_t>(p);
         if (cj.desenlaces[pp] != paso_dudoso) continue;

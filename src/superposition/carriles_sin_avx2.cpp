@@ -20,4 +20,8 @@ int pasos_brent_avx2(ColumnasBrent s, const float* valores, int n, unsigned char
     return pasos_brent_escalar(s, valores, n, paso);
 }
 
+int pasos_brent_avx512(ColumnasBrent s, const float* valores, int n, unsigned char* paso) {
+    return pasos_brent_escalar(s, valores, n, paso);
+}
+
 }  // namespace anillos

@@ -22,6 +22,19 @@ using namespace anillos;
 
 namespace {
 
+// The lane steps this processor runs, each tested against the scalar step.
+using PasosBrent = int (*)(ColumnasBrent, const float*, int, unsigned char*);
+struct Pasos {
+    const char* nombre;
+    PasosBrent f;
+};
+std::vector<Pasos> pasos_disponibles() {
+    std::vector<Pasos> p;
+    if (carriles_del_procesador() >= Carriles::avx2) p.push_back({"avx2", pasos_brent_avx2});
+    if (carriles_del_procesador() >= Carriles::avx512) p.push_back({"avx512", pasos_brent_avx512});
+    return p;
+}
+
 // One objective per column: a family and its parameters.
 struct Objetivo {
     int familia;
@@ -51,7 +64,7 @@ struct Recorrido {
     long long pasos = 0, escalares = 0, limites = 0;
 };
 
-Recorrido recorrer(const std::vector<Objetivo>& objetivos) {
+Recorrido recorrer(const std::vector<Objetivo>& objetivos, PasosBrent pasos) {
     std::vector<BusquedaBrent> escalar(objetivos.size());
     std::vector<int> vivas;
     for (std::size_t c = 0; c < objetivos.size(); ++c) {
@@ -66,7 +79,7 @@ Recorrido recorrer(const std::vector<Objetivo>& objetivos) {
     Recorrido cuenta;
     while (!vivas.empty()) {
         const int n = static_cast<int>(vivas.size());
-        const std::size_t columnas_fila = static_cast<std::size_t>((n + 7) / 8 * 8);
+        const std::size_t columnas_fila = static_cast<std::size_t>((n + 15) / 16 * 16);
         std::vector<float> filas(filas_brent * columnas_fila);
         std::vector<std::int32_t> iteracion(columnas_fila);
         std::vector<float> valores(columnas_fila);
@@ -80,7 +93,7 @@ Recorrido recorrer(const std::vector<Objetivo>& objetivos) {
 
         int avisos_carriles = 0, avisos_escalar = 0;
         avisos_diferidos = &avisos_carriles;
-        const int dudosos = pasos_brent_avx2(columnas, valores.data(), n, resultado.data());
+        const int dudosos = pasos(columnas, valores.data(), n, resultado.data());
         EXPECT_EQ(dudosos, std::count(resultado.begin(), resultado.begin() + n, paso_dudoso));
         avisos_diferidos = &avisos_escalar;
         std::vector<int> siguen;
@@ -123,9 +136,12 @@ std::vector<Objetivo> objetivos_al_azar(const std::vector<int>& familias, int po
 
 TEST(BrentCarriles, EveryLaneStepIsTheScalarStep) {
     if (carriles_del_procesador() < Carriles::avx2) GTEST_SKIP() << "no AVX2 and FMA on this processor";
-    const Recorrido r = recorrer(objetivos_al_azar({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 13, 1515));
-    EXPECT_GT(r.limites, 0) << "no search reached the iteration limit";
-    std::printf("[ figure   ] %lld of %lld lane steps left to the scalar step\n", r.escalares, r.pasos);
+    for (const Pasos& pasos : pasos_disponibles()) {
+        const Recorrido r = recorrer(objetivos_al_azar({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 13, 1515), pasos.f);
+        EXPECT_GT(r.limites, 0) << "no search reached the iteration limit";
+        std::printf("[ figure   ] %s: %lld of %lld lane steps left to the scalar step\n", pasos.nombre, r.escalares,
+                    r.pasos);
+    }
 }
 
 // On objectives shaped like the angle search's (smooth, periodic, values near 1) the lanes
@@ -133,10 +149,13 @@ TEST(BrentCarriles, EveryLaneStepIsTheScalarStep) {
 // send them to the scalar step and lose the lanes' speed without any wrong digit.
 TEST(BrentCarriles, MostStepsOfRingLikeSearchesAreDecidedInTheLanes) {
     if (carriles_del_procesador() < Carriles::avx2) GTEST_SKIP() << "no AVX2 and FMA on this processor";
-    const Recorrido r = recorrer(objetivos_al_azar({6}, 64, 29));
-    std::printf("[ figure   ] ring-like: %lld of %lld lane steps left to the scalar step\n", r.escalares, r.pasos);
-    EXPECT_GT(r.pasos, 64 * 10);
-    EXPECT_LE(r.escalares * 20, r.pasos) << "more than one step in 20 left to the scalar step";
+    for (const Pasos& pasos : pasos_disponibles()) {
+        const Recorrido r = recorrer(objetivos_al_azar({6}, 64, 29), pasos.f);
+        std::printf("[ figure   ] %s, ring-like: %lld of %lld lane steps left to the scalar step\n", pasos.nombre,
+                    r.escalares, r.pasos);
+        EXPECT_GT(r.pasos, 64 * 10);
+        EXPECT_LE(r.escalares * 20, r.pasos) << "more than one step in 20 left to the scalar step";
+    }
 }
 
 // The parabola's step p/q as the scalar step forms it, from the term r given.
@@ -210,42 +229,52 @@ TEST(BrentCarriles, TheStepsRadiusLeavesATermNearAMidpointToTheScalarStep) {
         const BusquedaBrent antes = junto_a_un_medio(caso.desvio);
         BusquedaBrent escalar = antes;
         ASSERT_TRUE(continuar_brent(&escalar, 7.5f));
-        std::vector<float> filas(filas_brent * 8);
-        std::vector<std::int32_t> iteracion(8);
-        const ColumnasBrent columnas{filas.data(), 8, iteracion.data(), 1e-6f};
-        for (std::size_t p = 0; p < 8; ++p) guardar_columna_brent(columnas, p, antes);
-        const std::vector<float> valores(8, 7.5f);
-        std::vector<unsigned char> resultado(8);
-        pasos_brent_avx2(columnas, valores.data(), 1, resultado.data());
-        const double desvio = static_cast<double>(caso.desvio);
-        EXPECT_EQ(resultado[0], caso.dudoso ? paso_dudoso : paso_sigue) << "term " << desvio << " from a midpoint";
-        BusquedaBrent carriles = columna_brent(columnas, 0);
-        if (resultado[0] == paso_dudoso) {
-            EXPECT_TRUE(plantear_brent(&carriles));
+        for (const Pasos& pasos : pasos_disponibles()) {
+            std::vector<float> filas(filas_brent * 16);
+            std::vector<std::int32_t> iteracion(16);
+            const ColumnasBrent columnas{filas.data(), 16, iteracion.data(), 1e-6f};
+            for (std::size_t p = 0; p < 16; ++p) guardar_columna_brent(columnas, p, antes);
+            const std::vector<float> valores(16, 7.5f);
+            std::vector<unsigned char> resultado(16);
+            pasos.f(columnas, valores.data(), 1, resultado.data());
+            const double desvio = static_cast<double>(caso.desvio);
+            EXPECT_EQ(resultado[0], caso.dudoso ? paso_dudoso : paso_sigue)
+                << pasos.nombre << ": term " << desvio << " from a midpoint";
+            BusquedaBrent carriles = columna_brent(columnas, 0);
+            if (resultado[0] == paso_dudoso) {
+                EXPECT_TRUE(plantear_brent(&carriles));
+            }
+            EXPECT_EQ(std::memcmp(&carriles, &escalar, sizeof carriles), 0)
+                << pasos.nombre << ": term " << desvio << " from a midpoint: lanes u=" << carriles.u
+                << " d=" << carriles.d << ", scalar u=" << escalar.u << " d=" << escalar.d;
         }
-        EXPECT_EQ(std::memcmp(&carriles, &escalar, sizeof carriles), 0)
-            << "term " << desvio << " from a midpoint: lanes u=" << carriles.u << " d=" << carriles.d
-            << ", scalar u=" << escalar.u << " d=" << escalar.d;
     }
 }
 
 // One step of a search in the lanes, with the scalar step where they leave it; the state
-// must be the scalar step's. Returns what the lanes reported.
+// must be the scalar step's, and every width must report the same. Returns what the lanes
+// reported.
 unsigned char paso_en_carriles(const BusquedaBrent& antes, float valor) {
     BusquedaBrent escalar = antes;
     continuar_brent(&escalar, valor);
-    std::vector<float> filas(filas_brent * 8);
-    std::vector<std::int32_t> iteracion(8);
-    const ColumnasBrent columnas{filas.data(), 8, iteracion.data(), antes.tol};
-    for (std::size_t p = 0; p < 8; ++p) guardar_columna_brent(columnas, p, antes);
-    const std::vector<float> valores(8, valor);
-    std::vector<unsigned char> resultado(8);
-    pasos_brent_avx2(columnas, valores.data(), 1, resultado.data());
-    BusquedaBrent carriles = columna_brent(columnas, 0);
-    if (resultado[0] == paso_dudoso) plantear_brent(&carriles);
-    EXPECT_EQ(std::memcmp(&carriles, &escalar, sizeof carriles), 0)
-        << "lanes u=" << carriles.u << " d=" << carriles.d << ", scalar u=" << escalar.u << " d=" << escalar.d;
-    return resultado[0];
+    unsigned char primero = 255;
+    for (const Pasos& pasos : pasos_disponibles()) {
+        std::vector<float> filas(filas_brent * 16);
+        std::vector<std::int32_t> iteracion(16);
+        const ColumnasBrent columnas{filas.data(), 16, iteracion.data(), antes.tol};
+        for (std::size_t p = 0; p < 16; ++p) guardar_columna_brent(columnas, p, antes);
+        const std::vector<float> valores(16, valor);
+        std::vector<unsigned char> resultado(16);
+        pasos.f(columnas, valores.data(), 1, resultado.data());
+        BusquedaBrent carriles = columna_brent(columnas, 0);
+        if (resultado[0] == paso_dudoso) plantear_brent(&carriles);
+        EXPECT_EQ(std::memcmp(&carriles, &escalar, sizeof carriles), 0)
+            << pasos.nombre << ": lanes u=" << carriles.u << " d=" << carriles.d << ", scalar u=" << escalar.u
+            << " d=" << escalar.d;
+        if (primero == 255) primero = resultado[0];
+        EXPECT_EQ(resultado[0], primero) << pasos.nombre << " reports otherwise";
+    }
+    return primero;
 }
 
 // A search that tries the parabola, with one abscissa or value moved to an edge of the
