@@ -94,7 +94,7 @@ std::string explicar_huerfanos(const Creacion& c) {
     return aviso;
 }
 
-Creacion ArchivosResultado::crear(const std::vector<std::string>& nombres) {
+Creacion ArchivosResultado::empezar(const std::vector<std::string>& nombres) {
     abandonar();
     archivos_.clear();
     forma_ = Publicacion::renombrar;
@@ -104,6 +104,11 @@ Creacion ArchivosResultado::crear(const std::vector<std::string>& nombres) {
         if (errno != ENOENT) return fallida(Creacion::Estado::no_se_puede_crear, nombre, errno);
     }
     vigilar_senales();
+    return Creacion{};
+}
+
+Creacion ArchivosResultado::crear(const std::vector<std::string>& nombres) {
+    if (Creacion libres = empezar(nombres); !libres) return libres;
     Creacion c;
     std::set<std::string> carpetas;
     for (const std::string& nombre : nombres)
@@ -128,15 +133,7 @@ Creacion ArchivosResultado::crear(const std::vector<std::string>& nombres) {
 Creacion ArchivosResultado::reabrir(const std::vector<std::string>& nombres,
                                     const std::vector<std::string>& temporales,
                                     const std::vector<std::uint64_t>& tamanos) {
-    abandonar();
-    archivos_.clear();
-    forma_ = Publicacion::renombrar;
-    for (const std::string& nombre : nombres) {
-        struct stat datos {};
-        if (lstat(nombre.c_str(), &datos) == 0) return fallida(Creacion::Estado::tomado, nombre, EEXIST);
-        if (errno != ENOENT) return fallida(Creacion::Estado::no_se_puede_crear, nombre, errno);
-    }
-    vigilar_senales();
+    if (Creacion libres = empezar(nombres); !libres) return libres;
     // Every file opened and checked before any is cut.
     std::vector<int> descriptores;
     const auto cerrar_todos = [&descriptores] {

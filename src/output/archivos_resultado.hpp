@@ -131,6 +131,9 @@ private:
     Publicacion forma_ = Publicacion::renombrar;
     bool creados_ = false;
 
+    // How crear and reabrir begin: the earlier set dropped, and a taken name refusing the
+    // new one before any file of it is touched.
+    Creacion empezar(const std::vector<std::string>& nombres);
     int abrir(Archivo* a, const std::string& dueno);
     static ssize_t escribir_en(void* archivo, const char* datos, std::size_t n);
     static int mover_en(void* archivo, off64_t* posicion, int desde);
