@@ -162,17 +162,14 @@ Creacion ArchivosResultado::reabrir(const std::vector<std::string>& nombres,
         a.temporal = temporales[k];
         a.actual = &a.temporal;
         a.descriptor = descriptores[k];
-        const cookie_io_functions_t funciones{nullptr, escribir_en, mover_en, cerrar_en};
         if (ftruncate(a.descriptor, static_cast<off_t>(tamanos[k])) != 0 ||
-            lseek(a.descriptor, 0, SEEK_END) < 0 || (a.archivo = fopencookie(&a, "w", funciones)) == nullptr) {
+            lseek(a.descriptor, 0, SEEK_END) < 0 || !abrir_flujo(&a)) {
             const int e = errno;
             for (std::size_t q = k; q < nombres.size(); ++q) close(descriptores[q]);
             a.descriptor = -1;
             conservar();
             return fallida(Creacion::Estado::no_se_puede_crear, nombres[k], e);
         }
-        a.buffer = std::make_unique<char[]>(tamano_buffer);
-        std::setvbuf(a.archivo, a.buffer.get(), _IOFBF, tamano_buffer);
     }
     creados_ = true;
     return Creacion{};
@@ -232,22 +229,29 @@ int ArchivosResultado::abrir(Archivo* a, const std::string& dueno) {
     static const mode_t permisos = permisos_de_resultado();
     a->descriptor = fd;
     a->error = 0;
-    const cookie_io_functions_t funciones{nullptr, escribir_en, mover_en, cerrar_en};
-    a->archivo = a->lugar < 0 || fchmod(fd, permisos) != 0 ? nullptr : fopencookie(a, "w", funciones);
-    if (a->archivo == nullptr) {
+    if (a->lugar < 0 || fchmod(fd, permisos) != 0 || !abrir_flujo(a)) {
         const int e = a->lugar < 0 ? ENFILE : errno;
         close(fd);
         a->descriptor = -1;
         return e;
     }
-    a->buffer = std::make_unique<char[]>(tamano_buffer);
-    std::setvbuf(a->archivo, a->buffer.get(), _IOFBF, tamano_buffer);
     a->temporal = a->creando.substr(0, a->creando.size() - 1);
     PasoSinSenales paso;
     if (const int e = publicar(a->creando, a->temporal, &forma_); e != 0) return e;
     cambiar_borrado(a->lugar, a->temporal.c_str());
     a->actual = &a->temporal;
     return 0;
+}
+
+// The stream over the open descriptor, with its own large buffer; false (errno says why)
+// when the library cannot make one.
+bool ArchivosResultado::abrir_flujo(Archivo* a) {
+    const cookie_io_functions_t funciones{nullptr, escribir_en, mover_en, cerrar_en};
+    a->archivo = fopencookie(a, "w", funciones);
+    if (a->archivo == nullptr) return false;
+    a->buffer = std::make_unique<char[]>(tamano_buffer);
+    std::setvbuf(a->archivo, a->buffer.get(), _IOFBF, tamano_buffer);
+    return true;
 }
 
 // Closes the file and removes it, and forgets it: 0, or the reason why it stays (its name

@@ -135,6 +135,7 @@ private:
     // new one before any file of it is touched.
     Creacion empezar(const std::vector<std::string>& nombres);
     int abrir(Archivo* a, const std::string& dueno);
+    static bool abrir_flujo(Archivo* a);
     static ssize_t escribir_en(void* archivo, const char* datos, std::size_t n);
     static int mover_en(void* archivo, off64_t* posicion, int desde);
     static int cerrar_en(void* archivo);
