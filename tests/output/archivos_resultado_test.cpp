@@ -32,15 +32,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The unfinished files in the folder.
-std::vector<std::string> sin_terminar(const CarpetaTemporal& carpeta) {
-    std::vector<std::string> nombres;
-    for (const auto& entrada : fs::directory_iterator(carpeta.ruta()))
-        if (entrada.path().filename().string().find(".incompleto.") != std::string::npos)
-            nombres.push_back(entrada.path().filename().string());
-    return nombres;
-}
-
 // Puts back the system calls of publication when a test has replaced them.
 struct LlamadasDelSistema {
     LlamadasPublicacion antes = llamadas_publicacion;

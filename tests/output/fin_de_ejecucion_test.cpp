@@ -19,15 +19,6 @@ namespace fs = std::filesystem;
 constexpr int anillos_largos = 200;  // with six start positions, seconds of work on two threads
 const std::string antes = "0.12345\n";
 
-// The names in the folder that say they are unfinished.
-std::vector<std::string> sin_terminar(const CarpetaTemporal& carpeta) {
-    std::vector<std::string> nombres;
-    for (const auto& entrada : fs::directory_iterator(carpeta.ruta()))
-        if (entrada.path().filename().string().find(".incompleto.") != std::string::npos)
-            nombres.push_back(entrada.path().filename().string());
-    return nombres;
-}
-
 // Both result files of base `base` complete: one line per pair, one entry per pair.
 void completos(const CarpetaTemporal& carpeta, const std::string& base, int anillos, const char* que) {
     const long pares = static_cast<long>(anillos) * (anillos - 1) / 2;

@@ -41,6 +41,14 @@ std::string CarpetaTemporal::leer(const std::string& nombre) const { return leer
 
 bool CarpetaTemporal::existe(const std::string& nombre) const { return fs::exists(ruta_ / nombre); }
 
+std::vector<std::string> sin_terminar(const CarpetaTemporal& carpeta) {
+    std::vector<std::string> nombres;
+    for (const auto& entrada : fs::directory_iterator(carpeta.ruta()))
+        if (entrada.path().filename().string().find(".incompleto.") != std::string::npos)
+            nombres.push_back(entrada.path().filename().string());
+    return nombres;
+}
+
 std::string leer_archivo_completo(const fs::path& ruta) {
     std::ifstream f(ruta, std::ios::binary);
     if (!f) throw std::runtime_error("no se pudo leer " + ruta.string());

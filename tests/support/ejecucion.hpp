@@ -51,6 +51,9 @@ private:
     std::filesystem::path ruta_;
 };
 
+// The names in the folder that say they are unfinished (".incompleto."), in no set order.
+std::vector<std::string> sin_terminar(const CarpetaTemporal& carpeta);
+
 // Runs anillos in `carpeta` with `entrada` as its standard input.
 Corrida ejecutar_anillos(const std::filesystem::path& carpeta, const std::string& entrada,
                            const OpcionesEjecucion& opciones = {});
