@@ -17,6 +17,7 @@
 #include "input/leer_archivo.hpp"
 #include "input/primer_registro.hpp"
 #include "input/registros.hpp"
+#include "output/archivos_resultado.hpp"
 #include "output/escribir_archivo.hpp"
 #include "output/informe.hpp"
 #include "output/salidas.hpp"
@@ -36,13 +37,6 @@ struct Datos {
         if (f != nullptr && f != stdin) std::fclose(f);
     }
 };
-
-// The detail report's name follows from the list's: its first ".txt" and all after it
-// become "_detalle.txt". A base that holds ".txt" therefore puts the report elsewhere.
-std::string detalle_de(const std::string& base) {
-    const std::string lista = base + ".txt";
-    return lista.substr(0, lista.find(".txt")) + "_detalle.txt";
-}
 
 // A result name that is the data file itself, under this name or another.
 bool es_el_mismo(const std::string& nombre, const struct stat& datos) {
@@ -93,7 +87,10 @@ int ejecutar_sin_dialogo(const Opciones& o, const Ejecucion& e) {
         lanzar_error("%s no tiene un tamaño conocido de antemano; indique la capacidad con --max",
                      con_articulo.c_str());
 
-    const std::string lista = o.base + ".txt", detalle = detalle_de(o.base);
+    // A base that holds ".txt" puts the detail report elsewhere (its first ".txt" and all
+    // after it become "_detalle.txt").
+    const std::vector<std::string> nombres = nombres_de_resultados(o.base);
+    const std::string &lista = nombres[0], &detalle = nombres[1];
     if (con_tamano && (es_el_mismo(lista, datos) || es_el_mismo(detalle, datos)))
         throw ErrorFatal(local("el resultado '") + (es_el_mismo(lista, datos) ? lista : detalle) +
                              local("' sería el propio archivo de datos; elija otro nombre de resultados"),
