@@ -101,9 +101,7 @@ int reanudar_ejecucion(const Opciones& o, const Ejecucion& e) {
     SalidasPedidas pedidas = p.pedidas;
     pedidas.datos = p.datos;
     pedidas.sha256 = p.sha256;
-    Reanudacion reanudacion;
-    reanudacion.intervalo = o.punto_minutos > 0 ? o.punto_minutos * 60 : 1e30;
-    reanudacion.tiempo_max = o.tiempo_max_horas * 3600;
+    Reanudacion reanudacion = reanudacion_de(o);
     reanudacion.datos = p;
     reanudacion.desde = &p;
     if (!o.silencio)

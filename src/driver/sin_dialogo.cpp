@@ -46,6 +46,14 @@ bool es_el_mismo(const std::string& nombre, const struct stat& datos) {
 
 }  // namespace
 
+Reanudacion reanudacion_de(const Opciones& o) {
+    Reanudacion r;
+    // "--punto-control 0": no checkpoint on the way, only the one at the time limit.
+    r.intervalo = o.punto_minutos > 0 ? o.punto_minutos * 60 : 1e30;
+    r.tiempo_max = o.tiempo_max_horas * 3600;
+    return r;
+}
+
 int escribir_y_resumir(const Ejecucion& e, const std::string& base, const SalidasPedidas& pedidas,
                        const Reanudacion* reanudacion, bool silencio) {
     Informe informe;
@@ -144,9 +152,7 @@ int ejecutar_sin_dialogo(const Opciones& o, const Ejecucion& e) {
     if (con_binarios(pedidas) || con_punto) pedidas.sha256 = terminar_sha256(&resumen);
     if (!con_punto) return escribir_y_resumir(e, o.base, pedidas, nullptr, o.silencio);
 
-    Reanudacion reanudacion;
-    reanudacion.intervalo = o.punto_minutos > 0 ? o.punto_minutos * 60 : 1e30;
-    reanudacion.tiempo_max = o.tiempo_max_horas * 3600;
+    Reanudacion reanudacion = reanudacion_de(o);
     PuntoControl& p = reanudacion.datos;
     p.version = ANILLOS_VERSION;
     p.datos = o.datos;

@@ -17,6 +17,10 @@ int ejecutar_sin_dialogo(const Opciones& opciones, const Ejecucion& ejecucion);
 // The status of a run that stopped at its time limit with a checkpoint, to be continued.
 constexpr int estado_detenido_por_tiempo = 3;
 
+// The checkpoints' interval and the time limit that the options ask for, the same for a new
+// run and for one continued.
+Reanudacion reanudacion_de(const Opciones& opciones);
+
 // The pairs written for `base` and the summary on standard output: the files, published or,
 // with a checkpoint that stopped the run in time, kept to go on. Returns the exit status.
 int escribir_y_resumir(const Ejecucion& ejecucion, const std::string& base, const SalidasPedidas& pedidas,
