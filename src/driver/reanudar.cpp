@@ -36,12 +36,23 @@ std::string publicado(const std::string& base, const SalidasPedidas& pedidas) {
     return "";
 }
 
+// A checkpoint that cannot be read, or a file that is none of this program's, ends the run
+// alike whether it was to be continued or discarded.
+void rechazar_ilegible_o_ajeno(LecturaPunto lectura, const std::string& ruta, int e) {
+    if (lectura == LecturaPunto::ilegible)
+        throw ErrorFatal(local("no se puede leer el punto de control '") + ruta + "': " + motivo_error(e));
+    if (lectura == LecturaPunto::ajeno)
+        throw ErrorFatal("'" + ruta + local("' no es un punto de control de ") + programa() +
+                         local("; no se ha tocado nada"));
+}
+
 // The checkpoint of `base`, read and checked, or the run ended with the reason.
 PuntoControl leer_o_rechazar(const std::string& base) {
     const std::string ruta = ruta_punto(base);
     PuntoControl p;
     int e = 0;
-    switch (leer_punto(ruta, &p, &e)) {
+    const LecturaPunto lectura = leer_punto(ruta, &p, &e);
+    switch (lectura) {
         case LecturaPunto::leido: break;
         case LecturaPunto::no_hay: {
             const std::string ya = publicado(base, SalidasPedidas{});
@@ -52,10 +63,7 @@ PuntoControl leer_o_rechazar(const std::string& base) {
                              local("'): no hay ninguna ejecución detenida que continuar"));
         }
         case LecturaPunto::ilegible:
-            throw ErrorFatal(local("no se puede leer el punto de control '") + ruta + "': " + motivo_error(e));
-        case LecturaPunto::ajeno:
-            throw ErrorFatal("'" + ruta + local("' no es un punto de control de ") + programa() +
-                             local("; no se ha tocado nada"));
+        case LecturaPunto::ajeno: rechazar_ilegible_o_ajeno(lectura, ruta, e); break;
         case LecturaPunto::danado:
             throw ErrorFatal(local("el punto de control '") + ruta +
                              local("' está dañado (cortado o cambiado) y no se puede continuar; bórrelo con '") +
@@ -117,11 +125,7 @@ int descartar_ejecucion(const Opciones& o) {
     const LecturaPunto lectura = leer_punto(ruta, &p, &e);
     if (lectura == LecturaPunto::no_hay)
         throw ErrorFatal(local("'") + o.base + local("' no tiene punto de control: no hay nada que descartar"));
-    if (lectura == LecturaPunto::ilegible)
-        throw ErrorFatal(local("no se puede leer el punto de control '") + ruta + "': " + motivo_error(e));
-    if (lectura == LecturaPunto::ajeno)
-        throw ErrorFatal("'" + ruta + local("' no es un punto de control de ") + programa() +
-                         local("; no se ha tocado nada"));
+    rechazar_ilegible_o_ajeno(lectura, ruta, e);
     // A run still writing the files holds the first of them locked.
     if (lectura == LecturaPunto::leido && !p.temporales.empty()) {
         const int fd = open(p.temporales[0].c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
