@@ -73,6 +73,15 @@ void escribir(const char* texto) {
     (void)escrito;
 }
 
+// Lets `senal` through on this thread again, where a handler or a step held it back, so
+// that raising it ends the process.
+void desbloquear(int senal) {
+    sigset_t esta;
+    sigemptyset(&esta);
+    sigaddset(&esta, senal);
+    pthread_sigmask(SIG_UNBLOCK, &esta, nullptr);
+}
+
 // Takes the notes for the end of the process: waits for a step on another thread to end
 // (a fault of the program, or the exit), and gives up (false) when another end has them
 // already.
@@ -122,12 +131,11 @@ void avisar(int senal) {
     while (c > 0) texto[n++] = cifras[--c];
     texto[n] = '\0';
     escribir(texto);
-    for (const Vigilada& v : vigiladas)
-        if (v.senal == senal) {
-            escribir(" (");
-            escribir(v.nombre);
-            escribir(")");
-        }
+    if (const char* nombre = nombre_de_senal(senal); *nombre != '\0') {
+        escribir(" (");
+        escribir(nombre);
+        escribir(")");
+    }
     const Borrado b = borrar_pendientes(textos.no_borrados.c_str());
     if (b.quedan)
         escribir(b.alguno ? textos.demas.c_str() : "'\n");
@@ -164,10 +172,7 @@ extern "C" void al_recibir(int senal, siginfo_t* info, void*) {
     avisar(senal);
     sigaction(senal, &anteriores[senal], nullptr);
     if (!fallo_propio) {
-        sigset_t esta;
-        sigemptyset(&esta);
-        sigaddset(&esta, senal);
-        pthread_sigmask(SIG_UNBLOCK, &esta, nullptr);
+        desbloquear(senal);
         raise(senal);
     }
     // Still here: the handler before ours did not end the process (or the fault is met
@@ -240,10 +245,7 @@ void terminar_por_senal(int senal) {
     std::fflush(stdout);
     std::fflush(stderr);
     signal(senal, SIG_DFL);
-    sigset_t esta;
-    sigemptyset(&esta);
-    sigaddset(&esta, senal);
-    pthread_sigmask(SIG_UNBLOCK, &esta, nullptr);
+    desbloquear(senal);
     for (;;) {
         raise(senal);
         pause();
