@@ -146,8 +146,13 @@ private:
     bool fallar(const std::string& motivo) { return fallar(motivo, fuente_.linea()); }
     // A failure of the record's form, said as a wrong N when the numbers show one: `falta`
     // when a number was due and none stood there.
-    bool fallar_forma(const std::string& motivo, bool falta);
+    bool fallar_forma(const std::string& motivo, bool falta, long linea);
+    bool fallar_forma(const std::string& motivo, bool falta) { return fallar_forma(motivo, falta, fuente_.linea()); }
     void explicar_desajuste(bool falta);
+    // How a wrong-N message ends, for too many numbers and for too few alike.
+    static std::string esperadas() {
+        return "; con N = " + std::to_string(N) + " se esperan " + std::to_string(3 * N);
+    }
     bool demasiado_pocas(bool falta);
 
     // What tells a wrong N from a broken record: the line on which the last number ended, the
@@ -172,14 +177,13 @@ bool Lector::en_blanco() {
     return fallar("el archivo solo contiene espacios en blanco: no hay anillos que comparar", 1);
 }
 
-bool Lector::fallar_forma(const std::string& motivo, bool falta) {
-    fallar(motivo);
+bool Lector::fallar_forma(const std::string& motivo, bool falta, long linea) {
+    fallar(motivo, linea);
     explicar_desajuste(falta);
     return false;
 }
 
 void Lector::explicar_desajuste(bool falta) {
-    const std::string esperan = "; con N = " + std::to_string(N) + " se esperan " + std::to_string(3 * N);
     // Too many: this "record" began on the line where the last one's coordinates ended, with
     // nothing but numbers and separators before its ';'.
     if (registro_ < 2 || linea_inicio_ != linea_fin_anterior_) {
@@ -208,16 +212,15 @@ void Lector::explicar_desajuste(bool falta) {
     error_->nombre = nombre_anterior_;
     error_->linea = linea_fin_anterior_;
     error_->motivo = "el registro " + std::to_string(registro_ - 1) + " tiene " +
-                     contar(3 * static_cast<std::int64_t>(N) + mas, "coordenada", "coordenadas") + esperan;
+                     contar(3 * static_cast<std::int64_t>(N) + mas, "coordenada", "coordenadas") + esperadas();
 }
 
 bool Lector::demasiado_pocas(bool falta) {
-    const std::string esperan = "; con N = " + std::to_string(N) + " se esperan " + std::to_string(3 * N);
     // Too few numbers for N: the record's coordinates stop at the end of a line.
     if (falta && coordenadas_ > 0 && fuente_.linea() > linea_numero_) {
         error_->linea = linea_numero_;
         error_->motivo = "el registro " + std::to_string(registro_) + " tiene " +
-                         contar(coordenadas_, "coordenada", "coordenadas") + esperan;
+                         contar(coordenadas_, "coordenada", "coordenadas") + esperadas();
         return true;
     }
     return false;
@@ -268,18 +271,12 @@ bool Lector::leer_nombre(int k) {
 // text after the last record.
 bool Lector::nombre_sin_cerrar(bool solo_blancos, long linea) {
     saltar_blancos();
-    if (!al_final()) {
-        fallar("el nombre del anillo no termina en ';' antes del final de la línea", linea);
-        explicar_desajuste(false);
-        return false;
-    }
+    if (!al_final()) return fallar_forma("el nombre del anillo no termina en ';' antes del final de la línea", false, linea);
     if (solo_blancos) return en_blanco();
-    fallar(registro_ == 1 ? "el nombre del anillo no termina en ';' antes del final del archivo"
-                          : "texto sobrante al final del archivo o nombre sin ';': el archivo termina antes "
-                            "del ';' que cierra el nombre",
-           linea);
-    explicar_desajuste(false);
-    return false;
+    return fallar_forma(registro_ == 1 ? "el nombre del anillo no termina en ';' antes del final del archivo"
+                                       : "texto sobrante al final del archivo o nombre sin ';': el archivo termina "
+                                         "antes del ';' que cierra el nombre",
+                        false, linea);
 }
 
 // A number in the form "%f" reads: optional sign, digits with an optional '.', optional
