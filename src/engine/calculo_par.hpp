@@ -4,6 +4,7 @@
 #include "pares/resultado_par.hpp"
 #include "state/estado.hpp"
 #include "superposition/aviso_brent.hpp"
+#include "superposition/busqueda_conjunta.hpp"
 #include "superposition/distancia_d.hpp"
 
 namespace anillos {
@@ -29,6 +30,29 @@ inline ResultadoPar calcular_par(int i, int j) {
     r.b = bmin;
     r.avisos = contar.avisos;
     return r;
+}
+
+// The most pairs of one row computed together.
+constexpr int pares_juntos = 8;
+
+// Pairs (i, j), (i, j + 1), ..., (i, j + k - 1), k <= pares_juntos, their searches side by
+// side: into r[0 .. k-1] the same results as calcular_par gives for each in turn.
+inline void calcular_fila(int i, int j, int k, ResultadoPar* r) {
+    const float* segundos[pares_juntos];
+    for (int t = 0; t < k; ++t) segundos[t] = ranura_molecula(j + t);
+    distancias_d_conjuntas(
+        ranura_molecula(i), segundos, k,
+        [](void* contexto, int q, int avisos) {
+            ResultadoPar& p = static_cast<ResultadoPar*>(contexto)[q];
+            p.d = dmin;
+            p.gamma = gamma_min;
+            p.u = umin;
+            p.v = vmin;
+            p.a = amin;
+            p.b = bmin;
+            p.avisos = avisos;
+        },
+        r);
 }
 
 }  // namespace anillos

@@ -24,17 +24,29 @@ namespace anillos {
 
 namespace {
 
-constexpr std::int64_t lote = 4;  // pairs claimed at once
+constexpr std::int64_t lote = pares_juntos;  // pairs claimed at once
+
+using CalculoFila = void (*)(int i, int j, int k, ResultadoPar* r);
+
+// The engine, with each pair computed by `par` or, when that is null, the pairs of a batch
+// that share a row computed together by `fila`.
+bool calcular(ResultadoPar (*par)(int i, int j), CalculoFila fila, int L, EntregaBloque entregar, void* contexto);
 
 }  // namespace
 
 int hilos_pares() { return omp_get_max_threads(); }
 
 bool calcular_pares(int L, EntregaBloque entregar, void* contexto) {
-    return calcular_pares_con(calcular_par, L, entregar, contexto);
+    return calcular(nullptr, calcular_fila, L, entregar, contexto);
 }
 
 bool calcular_pares_con(ResultadoPar (*par)(int i, int j), int L, EntregaBloque entregar, void* contexto) {
+    return calcular(par, nullptr, L, entregar, contexto);
+}
+
+namespace {
+
+bool calcular(ResultadoPar (*par)(int i, int j), CalculoFila fila, int L, EntregaBloque entregar, void* contexto) {
     const std::int64_t total = pares_de(L);
     const std::int64_t primero = primer_par;
     if (total <= primero) return true;
@@ -103,15 +115,26 @@ bool calcular_pares_con(ResultadoPar (*par)(int i, int j), int L, EntregaBloque 
                 }
                 int i, j;
                 par_de_posicion(q0, L, &i, &j);
-                for (std::int64_t q = q0; q < q1 && !parar.load(std::memory_order_relaxed); ++q) {
-                    resultados[static_cast<std::size_t>(q % ventana)] = par(i, j);
-                    listo[q % ventana].store(q, std::memory_order_release);
-                    siguiente_par(L, &i, &j);
+                // Row by row: the pairs of one row share their first ring.
+                for (std::int64_t q = q0; q < q1 && !parar.load(std::memory_order_relaxed);) {
+                    const int k = par != nullptr ? 1 : static_cast<int>(q1 - q < L - j ? q1 - q : L - j);
+                    ResultadoPar hechos[pares_juntos];
+                    if (par != nullptr)
+                        hechos[0] = par(i, j);
+                    else
+                        fila(i, j, k, hechos);
+                    for (int t = 0; t < k; ++t, ++q) {
+                        resultados[static_cast<std::size_t>(q % ventana)] = hechos[t];
+                        listo[q % ventana].store(q, std::memory_order_release);
+                    }
+                    avanzar_pares(L, k, &i, &j);
                 }
             }
         },
         [&] { parar.store(true); });
     return !parar.load();
 }
+
+}  // namespace
 
 }  // namespace anillos

@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "state/estado.hpp"
+#include "superposition/aviso_brent.hpp"
 #include "superposition/brent_carriles.hpp"
 #include "superposition/brent_reanudable.hpp"
 #include "superposition/busqueda_angulo.hpp"
 #include "superposition/busqueda_escalar.hpp"
 #include "superposition/cambio.hpp"
 #include "superposition/carriles.hpp"
+#include "superposition/distancia_d.hpp"
 #include "superposition/giro.hpp"
 #include "superposition/margenes_carriles.hpp"
 #include "superposition/objetivo_carriles.hpp"
@@ -30,13 +32,15 @@ struct Conjunto {
     std::vector<std::int32_t> iteracion;
     std::vector<unsigned char> desenlaces;
     std::vector<float> menor, angulo;  // each condition's result: least value and its abscissa
-    std::vector<float> reflejados;     // the second ring under (v, a, b) at 3*N*(4v + 2a + b)
+    std::vector<float> reflejados;     // pair q's second ring under (v, a, b) at 3*N*(8q + 4v + 2a + b)
     std::vector<float> candidato;      // one column's candidate, for the x87 path
     std::vector<double> columnas;      // the candidates of the running searches, in lanes
-    std::vector<int> condicion;        // the condition whose search runs in column p
+    std::vector<int> condicion;        // the search in column p: pair q's condition c as q*condiciones + c
     std::vector<float> valores;
     std::vector<unsigned char> dudosos;
     std::vector<double> primero;
+    std::vector<int> avisos;  // per pair, the searches that reached the iteration limit
+    int condiciones = 0;      // per pair
     CuentaCarriles cuenta{0, 0, 0, 0};
 };
 
@@ -72,18 +76,22 @@ Motor motor(Carriles carriles) {
     return m;
 }
 
-// Readies this thread's state for the pair: one column per condition, holding its
-// candidate and a new search; returns the searches' columns. Columns past the conditions
-// are padding: they repeat condition 0 and are never read back.
-ColumnasBrent preparar(Conjunto& cj, const float* first, const float* second, int condiciones) {
-    const int columnas = (condiciones + ancho_maximo - 1) / ancho_maximo * ancho_maximo;
+// Readies this thread's state for the pairs (first, seconds[q]), q < pares: one column per
+// condition of each, holding its candidate and a new search; returns the searches'
+// columns. Columns past the searches are padding: they repeat pair 0's condition 0 and are
+// never read back.
+ColumnasBrent preparar(Conjunto& cj, const float* first, const float* const* seconds, int pares, int condiciones) {
+    const int busquedas = pares * condiciones;
+    const int columnas = (busquedas + ancho_maximo - 1) / ancho_maximo * ancho_maximo;
     const std::size_t bloque = 3 * static_cast<std::size_t>(N);
     const std::size_t columnas_fila = static_cast<std::size_t>(columnas);
     cj.brent.resize(filas_brent * columnas_fila);
     cj.iteracion.resize(columnas_fila);
     cj.desenlaces.resize(columnas_fila);
-    cj.menor.resize(static_cast<std::size_t>(condiciones));
-    cj.angulo.resize(static_cast<std::size_t>(condiciones));
+    cj.menor.resize(static_cast<std::size_t>(busquedas));
+    cj.angulo.resize(static_cast<std::size_t>(busquedas));
+    cj.avisos.assign(static_cast<std::size_t>(pares), 0);
+    cj.condiciones = condiciones;
     cj.candidato.resize(bloque);
     cj.columnas.resize(bloque * columnas_fila);
     cj.condicion.resize(columnas_fila);
@@ -96,16 +104,18 @@ ColumnasBrent preparar(Conjunto& cj, const float* first, const float* second, in
     // lanes take no other); each start position then picks their rows from atom s - 1 on.
     // For a finite block that is what cambio's shift product gives: every row is one exact
     // term added to +0, so a -0 becomes +0 and every other value stays.
-    cj.reflejados.resize(8 * bloque);
-    for (int vab = 0; vab < 8 && vab < condiciones; ++vab) {
-        const Condicion k = condicion(vab);
-        cambio_finito(k.v, k.a, k.b, second, cj.reflejados.data() + bloque * static_cast<std::size_t>(vab));
-    }
+    cj.reflejados.resize(8 * bloque * static_cast<std::size_t>(pares));
+    for (int q = 0; q < pares; ++q)
+        for (int vab = 0; vab < 8 && vab < condiciones; ++vab) {
+            const Condicion k = condicion(vab);
+            cambio_finito(k.v, k.a, k.b, seconds[q], cj.reflejados.data() + bloque * static_cast<std::size_t>(8 * q + vab));
+        }
     const std::size_t n_atomos = static_cast<std::size_t>(N);
     for (int p = 0; p < columnas; ++p) {
-        const int c = p < condiciones ? p : 0;
-        cj.condicion[static_cast<std::size_t>(p)] = c;
-        const float* const origen = cj.reflejados.data() + bloque * static_cast<std::size_t>(c % 8);
+        const int g = p < busquedas ? p : 0;
+        const int q = g / condiciones, c = g % condiciones;
+        cj.condicion[static_cast<std::size_t>(p)] = g;
+        const float* const origen = cj.reflejados.data() + bloque * static_cast<std::size_t>(8 * q + c % 8);
         const std::size_t u = static_cast<std::size_t>(condicion(c).u);
         double* const destino = cj.columnas.data() + static_cast<std::size_t>(p);
         for (std::size_t m = 0, fila = u; m < n_atomos; ++m, fila = fila + 1 == n_atomos ? 0 : fila + 1)
@@ -145,7 +155,16 @@ void paso_conjunto(Conjunto& cj, const ColumnasBrent& brent, const Motor& m, int
         ++cj.cuenta.recalculadas;
     }
     const PasosBrent pasos = activas <= 8 ? m.pasos_hasta_8 : m.pasos;
+    // The iteration limit's messages are counted here and handed to each pair afterwards:
+    // a step raises one for each column it leaves paso_limite.
+    int avisos = 0;
+    int* const antes = avisos_diferidos;
+    avisos_diferidos = &avisos;
     const int dudosos = pasos(brent, cj.valores.data(), activas, cj.desenlaces.data());
+    avisos_diferidos = antes;
+    for (int p = 0; p < activas && avisos > 0; ++p)
+        if (cj.desenlaces[static_cast<std::size_t>(p)] == paso_limite)
+            ++cj.avisos[static_cast<std::size_t>(cj.condicion[static_cast<std::size_t>(p)] / cj.condiciones)], --avisos;
     if (pasos != pasos_brent_escalar) cj.cuenta.pasos += activas;
     for (int p = 0; p < activas && dudosos > 0; ++p) {
         const std::size_t pp = static_cast<std::size_t>(p);
@@ -180,27 +199,62 @@ int compactar(Conjunto& cj, std::size_t columnas_fila, int activas) {
     return activas;
 }
 
-}  // namespace
-
-float distancia_d_conjunta(const float* first, const float* second) {
-    const Carriles carriles = carriles_en_uso();
-    if (!apto_para_carriles(first) || !apto_para_carriles(second)) return distancia_d_escalar(first, second);
-
-    Conjunto& cj = conjunto;
+// The searches of the pairs (first, seconds[q]) to the end, all in lanes.
+void buscar(Conjunto& cj, const float* first, const float* const* seconds, int pares) {
     const int condiciones = condiciones_del_par();
     p_If1 = first;
-    const ColumnasBrent brent = preparar(cj, first, second, condiciones);
-    const Motor m = motor(carriles);
+    const ColumnasBrent brent = preparar(cj, first, seconds, pares, condiciones);
+    const Motor m = motor(carriles_en_uso());
     // The running searches occupy columns 0 .. activas-1.
-    for (int activas = condiciones; activas > 0;) {
+    for (int activas = pares * condiciones; activas > 0;) {
         paso_conjunto(cj, brent, m, activas);
         activas = compactar(cj, brent.columnas_fila, activas);
     }
-    // The record in the order of the conditions, as the scalar loop leaves it.
+}
+
+// Pair q's results into the record, in the order of the conditions, as the scalar loop
+// leaves it; returns its distance.
+float registrar(const Conjunto& cj, int q) {
     iniciar_registro();
-    for (int c = 0; c < condiciones; ++c)
-        anotar_condicion(c, cj.menor[static_cast<std::size_t>(c)], cj.angulo[static_cast<std::size_t>(c)]);
+    const std::size_t c0 = static_cast<std::size_t>(q) * static_cast<std::size_t>(cj.condiciones);
+    for (int c = 0; c < cj.condiciones; ++c) {
+        const std::size_t g = c0 + static_cast<std::size_t>(c);
+        anotar_condicion(c, cj.menor[g], cj.angulo[g]);
+    }
     return dmin;
+}
+
+}  // namespace
+
+float distancia_d_conjunta(const float* first, const float* second) {
+    if (!apto_para_carriles(first) || !apto_para_carriles(second)) return distancia_d_escalar(first, second);
+    Conjunto& cj = conjunto;
+    buscar(cj, first, &second, 1);
+    for (int k = 0; k < cj.avisos[0]; ++k) avisar_iteraciones_brent();
+    return registrar(cj, 0);
+}
+
+void distancias_d_conjuntas(const float* first, const float* const* seconds, int pares, EntregaPar entregar,
+                            void* contexto) {
+    bool aptos = carriles_en_uso() != Carriles::escalar && apto_para_carriles(first);
+    for (int q = 0; q < pares && aptos; ++q) aptos = apto_para_carriles(seconds[q]);
+    if (!aptos) {  // one pair after another, each on its own path
+        for (int q = 0; q < pares; ++q) {
+            int avisos = 0;
+            int* const antes = avisos_diferidos;
+            avisos_diferidos = &avisos;
+            distancia_d(first, seconds[q]);
+            avisos_diferidos = antes;
+            entregar(contexto, q, avisos);
+        }
+        return;
+    }
+    Conjunto& cj = conjunto;
+    buscar(cj, first, seconds, pares);
+    for (int q = 0; q < pares; ++q) {
+        registrar(cj, q);
+        entregar(contexto, q, cj.avisos[static_cast<std::size_t>(q)]);
+    }
 }
 
 CuentaCarriles cuenta_carriles() { return conjunto.cuenta; }

@@ -67,6 +67,16 @@ protected:
         return {d, umin, vmin, amin, bmin, gamma_min, avisos};
     }
 
+    // `distancia` on (P, Q) after the pairs before it, the record as they left it; its
+    // messages counted, not printed.
+    Resultado calcular_seguido(float (*distancia)(const float*, const float*), const Bloque& P, const Bloque& Q) {
+        int avisos = 0;
+        avisos_diferidos = &avisos;
+        const float d = distancia(P.data(), Q.data());
+        avisos_diferidos = nullptr;
+        return {d, umin, vmin, amin, bmin, gamma_min, avisos};
+    }
+
     // Every pair (i, j) of `anillos` with every start list, on each kind of lanes.
     void comparar(const std::vector<Bloque>& anillos, const char* conjunto) {
         // S points at each list in turn; the block the state reserved is given back after.
@@ -166,6 +176,66 @@ TEST_F(BusquedaConjunta, ACoordinateOutsideTheLanesRangeSendsThePairToTheScalarP
         EXPECT_TRUE(conjunta == escalar) << "coordinate " << caso.coordenada << "\n  lockstep " << texto(conjunta)
                                          << "\n  scalar   " << texto(escalar);
     }
+}
+
+// Pairs of one row searched together give, pair by pair, what the scalar path gives each
+// in turn: distance, record (a pair that sets none keeps the one before it), messages. The
+// row mixes random rings, a repeated ring, a ring on its own normal (every turn the same:
+// every condition ties), and a ring the lanes do not take (the batch then goes pair by pair).
+TEST_F(BusquedaConjunta, PairsOfARowTogetherGiveTheScalarResults) {
+    std::mt19937 azar(28);
+    preparar(6);
+    std::vector<Bloque> anillos;
+    for (int k = 0; k < 5; ++k) anillos.push_back(anillo(6, azar, k % 2 == 0 ? 0.05 : 0.3, 0.08));
+    Bloque normal(18, 0.0f), diminuto = anillos[1];
+    for (int a = 0; a < 6; ++a) normal[3 * a + 2] = 0.1f * static_cast<float>(a) - 0.25f;
+    diminuto[5] = 1e-12f;
+    anillos.push_back(anillos[0]);
+    anillos.push_back(normal);
+    anillos.push_back(diminuto);
+    int* const reservado = S;
+    const int tamano = size_s;
+    std::vector<std::vector<int>> listas = {{1}, {2, 5}, {1, 2, 3, 4, 5, 6}};
+    for (Carriles carriles : {Carriles::escalar, Carriles::sse2, Carriles::avx2, Carriles::avx512}) {
+        usar_carriles(carriles);
+        for (std::vector<int>& lista : listas) {
+            S = lista.data();
+            size_s = static_cast<int>(lista.size());
+            for (std::size_t i = 0; i < anillos.size(); ++i)
+                for (int k : {1, 3, 7, 8}) {
+                    std::vector<const float*> segundos;
+                    std::vector<Resultado> esperado;
+                    umin = 1, vmin = 0, amin = 1, bmin = 0, gamma_min = 0.125f;
+                    for (int t = 0; t < k; ++t) {
+                        const Bloque& Q = anillos[(i + 1 + static_cast<std::size_t>(t)) % anillos.size()];
+                        segundos.push_back(Q.data());
+                        esperado.push_back(calcular_seguido(distancia_d_escalar, anillos[i], Q));
+                    }
+                    struct Entregas {
+                        std::vector<Resultado> r;
+                    } entregas;
+                    umin = 1, vmin = 0, amin = 1, bmin = 0, gamma_min = 0.125f;
+                    p_If1 = nullptr;
+                    distancias_d_conjuntas(
+                        anillos[i].data(), segundos.data(), k,
+                        [](void* c, int q, int avisos) {
+                            auto* e = static_cast<Entregas*>(c);
+                            EXPECT_EQ(q, static_cast<int>(e->r.size()));
+                            e->r.push_back({dmin, umin, vmin, amin, bmin, gamma_min, avisos});
+                        },
+                        &entregas);
+                    ASSERT_EQ(entregas.r.size(), esperado.size());
+                    for (int t = 0; t < k; ++t) {
+                        EXPECT_TRUE(entregas.r[static_cast<std::size_t>(t)] == esperado[static_cast<std::size_t>(t)])
+                            << "ring " << i << ", pair " << t << " of " << k << ", starts " << size_s << ", lanes "
+                            << static_cast<int>(carriles_en_uso()) << "\n  together " << texto(entregas.r[static_cast<std::size_t>(t)])
+                            << "\n  scalar   " << texto(esperado[static_cast<std::size_t>(t)]);
+                    }
+                }
+        }
+    }
+    S = reservado;
+    size_s = tamano;
 }
 
 }  // namespace
