@@ -149,6 +149,33 @@ std::uint64_t a_binario(ExtendidoProgramado x) {
     return s | (static_cast<std::uint64_t>(sesgado) << F) | (r.m & ((std::uint64_t{1} << F) - 1));
 }
 
+// Both operands normal: the usual case, whose result is rounded here at once when it is
+// normal too (the general path takes the rest: subnormal results, specials).
+bool normales(ExtendidoProgramado a, ExtendidoProgramado b) {
+    return static_cast<unsigned>((a.signo_exponente() & todo_unos) - 1) < todo_unos - 1 &&
+           static_cast<unsigned>((b.signo_exponente() & todo_unos) - 1) < todo_unos - 1;
+}
+
+// v (top bit at 127, sticky bits jammed below bit 62) times 2^(e - sesgo - 127), e the
+// biased exponent of its top bit, in [1, 0x7FFE]: rounded to 64 bits, to nearest even.
+ExtendidoProgramado redondear_normal(bool neg, u128 v, int e) {
+    auto m = static_cast<std::uint64_t>(v >> 64);
+    const auto resto = static_cast<std::uint64_t>(v);
+    if (resto > bit_alto || (resto == bit_alto && (m & 1) != 0)) {
+        if (++m == 0) {
+            m = bit_alto;
+            ++e;
+        }
+    }
+    if (e >= todo_unos) return infinito(neg);
+    return ExtendidoProgramado::de_bits(m, static_cast<std::uint16_t>((neg ? signo : 0) | e));
+}
+
+int ceros_a_la_izquierda(u128 v) {
+    const auto alto = static_cast<std::uint64_t>(v >> 64);
+    return alto != 0 ? std::countl_zero(alto) : 64 + std::countl_zero(static_cast<std::uint64_t>(v));
+}
+
 // Magnitudes in order: exponent field, then significand (subnormals and zero fall in place).
 bool menor_magnitud(ExtendidoProgramado a, ExtendidoProgramado b) {
     const int ea = a.signo_exponente() & todo_unos, eb = b.signo_exponente() & todo_unos;
@@ -164,22 +191,20 @@ ExtendidoProgramado ExtendidoProgramado::de_bits(std::uint64_t significando, std
     return x;
 }
 
-ExtendidoProgramado::ExtendidoProgramado(float x)
-    : ExtendidoProgramado(de_binario<8, 23>(std::bit_cast<std::uint32_t>(x))) {}
+ExtendidoProgramado ExtendidoProgramado::de_float(std::uint32_t bits) { return de_binario<8, 23>(bits); }
 
-ExtendidoProgramado::ExtendidoProgramado(double x)
-    : ExtendidoProgramado(de_binario<11, 52>(std::bit_cast<std::uint64_t>(x))) {}
+ExtendidoProgramado ExtendidoProgramado::de_double(std::uint64_t bits) { return de_binario<11, 52>(bits); }
 
 ExtendidoProgramado ExtendidoProgramado::de_entero(bool neg, std::uint64_t magnitud) {
     if (magnitud == 0) return {};
     return empaquetar(neg, magnitud, 0);
 }
 
-ExtendidoProgramado::operator float() const {
+float ExtendidoProgramado::a_float_lento() const {
     return std::bit_cast<float>(static_cast<std::uint32_t>(a_binario<8, 23>(*this)));
 }
 
-ExtendidoProgramado::operator double() const { return std::bit_cast<double>(a_binario<11, 52>(*this)); }
+double ExtendidoProgramado::a_double_lento() const { return std::bit_cast<double>(a_binario<11, 52>(*this)); }
 
 ExtendidoProgramado::operator std::int64_t() const {
     constexpr std::int64_t indefinido = INT64_MIN;
@@ -194,6 +219,22 @@ ExtendidoProgramado::operator std::int64_t() const {
 }
 
 ExtendidoProgramado operator+(ExtendidoProgramado a, ExtendidoProgramado b) {
+    if (normales(a, b)) {
+        // The larger magnitude first; b more than 65 binades below a cannot move it.
+        if (menor_magnitud(a, b)) std::swap(a, b);
+        const int ea = a.signo_exponente() & todo_unos;
+        const int d = ea - (b.signo_exponente() & todo_unos);
+        if (d > 65) return a;
+        const u128 A = u128{a.significando()} << 62;
+        const u128 B0 = u128{b.significando()} << 62;
+        const u128 B = (B0 >> d) | static_cast<u128>((B0 & ((u128{1} << d) - 1)) != 0);
+        const bool neg = negativo(a);
+        const u128 S = neg == negativo(b) ? A + B : A - B;
+        if (S == 0) return {};
+        const int ceros = ceros_a_la_izquierda(S);
+        const int e = ea + 2 - ceros;  // the top bit of A stands at 125
+        if (e >= 1) return redondear_normal(neg, S << ceros, e);
+    }
     const Clase ca = clase(a), cb = clase(b);
     if (ca == Clase::nan || cb == Clase::nan) return propagar(a, b);
     if (ca == Clase::infinito || cb == Clase::infinito) {
@@ -230,6 +271,13 @@ ExtendidoProgramado operator-(ExtendidoProgramado a, ExtendidoProgramado b) {
 }
 
 ExtendidoProgramado operator*(ExtendidoProgramado a, ExtendidoProgramado b) {
+    if (normales(a, b)) {
+        // Two significands of [1, 2): a product of [1, 4), its top bit at 126 or 127.
+        const u128 p = u128{a.significando()} * b.significando();
+        const int arriba = static_cast<int>(p >> 127);
+        const int e = (a.signo_exponente() & todo_unos) + (b.signo_exponente() & todo_unos) - sesgo + arriba;
+        if (e >= 1 && e < todo_unos) return redondear_normal(negativo(a) != negativo(b), p << (1 - arriba), e);
+    }
     const Clase ca = clase(a), cb = clase(b);
     if (ca == Clase::nan || cb == Clase::nan) return propagar(a, b);
     const bool neg = negativo(a) != negativo(b);

@@ -11,6 +11,7 @@
 // that a check compares it with the hardware's bit for bit (tools/comprobar_extendido.cpp).
 #pragma once
 
+#include <bit>
 #include <concepts>
 #include <cstdint>
 
@@ -19,8 +20,27 @@ namespace anillos {
 class ExtendidoProgramado {
 public:
     ExtendidoProgramado() = default;
-    ExtendidoProgramado(float x);   // NOLINT(google-explicit-constructor): converts as long double does
-    ExtendidoProgramado(double x);  // NOLINT(google-explicit-constructor)
+    // NOLINTNEXTLINE(google-explicit-constructor): converts as long double does
+    ExtendidoProgramado(float x) {
+        const auto b = std::bit_cast<std::uint32_t>(x);
+        const std::uint32_t e = (b >> 23) & 0xFF;
+        if (e - 1 < 254) {  // normal: exact, at once
+            m_ = (std::uint64_t{b & 0x7FFFFF} | 0x800000) << 40;
+            se_ = static_cast<std::uint16_t>(((b >> 16) & 0x8000) | (e - 127 + 16383));
+        } else {
+            *this = de_float(b);
+        }
+    }
+    ExtendidoProgramado(double x) {  // NOLINT(google-explicit-constructor)
+        const auto b = std::bit_cast<std::uint64_t>(x);
+        const auto e = static_cast<std::uint32_t>((b >> 52) & 0x7FF);
+        if (e - 1 < 2046) {
+            m_ = ((b & 0xFFFFFFFFFFFFF) | (std::uint64_t{1} << 52)) << 11;
+            se_ = static_cast<std::uint16_t>(((b >> 48) & 0x8000) | (e - 1023 + 16383));
+        } else {
+            *this = de_double(b);
+        }
+    }
     template <std::integral T>
     ExtendidoProgramado(T n) {  // NOLINT(google-explicit-constructor)
         if constexpr (std::is_signed_v<T>)
@@ -30,8 +50,31 @@ public:
     }
 
     // Rounded once from the extended value, as a store of the x87 unit rounds it.
-    operator float() const;   // NOLINT(google-explicit-constructor)
-    operator double() const;  // NOLINT(google-explicit-constructor)
+    operator float() const {  // NOLINT(google-explicit-constructor)
+        // A value of float's normal range: the 40 low bits dropped, to nearest even.
+        const int e = (se_ & 0x7FFF) - 16383 + 127;
+        if (e >= 1 && e <= 254) {
+            std::uint64_t m = m_ >> 40;
+            const std::uint64_t resto = m_ & ((std::uint64_t{1} << 40) - 1);
+            if (resto > (std::uint64_t{1} << 39) || (resto == (std::uint64_t{1} << 39) && (m & 1) != 0)) ++m;
+            // A carry out of the significand moves into the exponent, up to infinity.
+            const std::uint64_t bits = (static_cast<std::uint64_t>(e) << 23) + (m - 0x800000);
+            return std::bit_cast<float>(static_cast<std::uint32_t>(((se_ & 0x8000U) << 16) | bits));
+        }
+        return a_float_lento();
+    }
+    operator double() const {  // NOLINT(google-explicit-constructor)
+        // A value of double's normal range: the 11 low bits dropped, to nearest even.
+        const int e = (se_ & 0x7FFF) - 16383 + 1023;
+        if (e >= 1 && e <= 2046) {
+            std::uint64_t m = m_ >> 11;
+            const std::uint64_t resto = m_ & 0x7FF;
+            if (resto > 0x400 || (resto == 0x400 && (m & 1) != 0)) ++m;
+            const std::uint64_t bits = (static_cast<std::uint64_t>(e) << 52) + (m - (std::uint64_t{1} << 52));
+            return std::bit_cast<double>((static_cast<std::uint64_t>(se_ & 0x8000U) << 48) | bits);
+        }
+        return a_double_lento();
+    }
     // Truncated towards zero; out of range or not a number gives the least value (the x87
     // unit's integer indefinite).
     explicit operator std::int64_t() const;
@@ -65,6 +108,10 @@ public:
 
 private:
     static ExtendidoProgramado de_entero(bool negativo, std::uint64_t magnitud);
+    static ExtendidoProgramado de_float(std::uint32_t bits);
+    static ExtendidoProgramado de_double(std::uint64_t bits);
+    float a_float_lento() const;
+    double a_double_lento() const;
     std::uint64_t m_ = 0;
     std::uint16_t se_ = 0;
 };
