@@ -1,6 +1,7 @@
 // Blocks of consecutive pairs computed by the threads of one process, for the MPI engine.
 //
-// A thread claims `lote` pairs at a time under the lock, computes them outside it and
+// A thread claims `lote` pairs at a time under the lock, computes them outside it (those of
+// one row together) and
 // counts them as finished under it again; a pair costs far more than the lock (tenths of a
 // millisecond against tens of nanoseconds), so one lock serves every thread.
 #include "engine/bloques_pares.hpp"
@@ -15,7 +16,7 @@ namespace anillos {
 
 namespace {
 
-constexpr std::int64_t lote = 2;
+constexpr std::int64_t lote = pares_juntos;
 
 constexpr std::size_t largo_ranura = largo_lista_max + largo_detalle_max;
 
@@ -94,11 +95,17 @@ bool calcular_algunos_pares(TallerPares* t) {
     // The block cannot be freed or refilled before its last pair is counted as finished.
     int i, j;
     par_de_posicion(b->q0 + desde, t->L, &i, &j);
-    for (std::int64_t q = desde; q < hasta; ++q) {
-        ResultadoPar& r = b->resultados[static_cast<std::size_t>(q)];
-        r = t->calcular(i, j);
-        if (fija_registro(r) && texto_de_entradas) formatear_en_ranura(b, q, i, j, r);
-        siguiente_par(t->L, &i, &j);
+    for (std::int64_t q = desde; q < hasta;) {
+        const int k = t->calcular != nullptr ? 1 : static_cast<int>(hasta - q < t->L - j ? hasta - q : t->L - j);
+        ResultadoPar* const r = &b->resultados[static_cast<std::size_t>(q)];
+        if (t->calcular != nullptr)
+            r[0] = t->calcular(i, j);
+        else
+            calcular_fila(i, j, k, r);
+        for (int u = 0; u < k; ++u, ++q) {
+            if (fija_registro(r[u]) && texto_de_entradas) formatear_en_ranura(b, q, i, j + u, r[u]);
+        }
+        avanzar_pares(t->L, k, &i, &j);
     }
     std::lock_guard<std::mutex> guarda(t->cerrojo);
     b->hechos += hasta - desde;

@@ -35,7 +35,8 @@ struct TallerPares {
     std::uint64_t tomados = 0;
     int L = 0;
     std::atomic<bool> terminado{false};  // no block will come any more
-    ResultadoPar (*calcular)(int i, int j) = calcular_par;  // one pair (another in tests)
+    // One pair (a scripted one in tests); when null, the pairs of a row together (calcular_fila).
+    ResultadoPar (*calcular)(int i, int j) = nullptr;
 };
 
 // Takes in the block q0 .. q0+n-1 (calling thread, under no lock); false when every place is full.
