@@ -3,6 +3,7 @@
 // and formats pairs on its threads.
 #include <mpi.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -31,36 +32,6 @@ int hilos_del_trabajo() {
     return hilos > 0 ? hilos : hilos_pares();
 }
 
-// Rank 0: the command line or the dialogue of anillos, word for word, with the pairs
-// computed and formatted by every rank. Returns the exit status.
-int ejecutar_rango_0(int argc, char** argv) {
-    Ejecucion ejecucion;
-    ejecucion.pares = calcular_pares_mpi;
-    ejecucion.hilos = hilos_del_trabajo;
-    ejecucion.consola = false;
-    const int estado = ejecutar_linea(argc, argv, ejecucion);
-    // Help or the version: the other ranks are still waiting for the data.
-    if (fase_mpi == FaseMpi::antes_de_los_datos) cancelar_datos_mpi();
-    return estado;
-}
-
-// Any other rank: waits for the data, computes the blocks it is dealt. When rank 0 ends
-// before sending them, the job's status is rank 0's.
-void ejecutar_otro_rango(int argc, char** argv) {
-    // The termination signals end these ranks at once. Rank 0 alone owns the result files,
-    // and they carry their final names only once complete, so even the SIGKILL the runtime
-    // then sends it leaves nothing under those names.
-    GuardaEstado guarda;
-    // Every rank reads the same command line for its threads (--hilos); rank 0 alone says
-    // what is wrong with it.
-    Opciones opciones;
-    std::string error;
-    if (analizar_opciones(argc, argv, &opciones, &error) == Orden::calculo && opciones.hilos > 0)
-        fijar_hilos_pares(opciones.hilos);
-    if (!recibir_datos_mpi(hilos_pares())) return;
-    trabajar_pares_mpi(leidas);
-}
-
 // A rank that cannot go on ends the job. Before rank 0 has sent the data the other ranks
 // are waiting for them and are told to end; while pairs are computed, ranks may be in the
 // middle of a message and only an abort ends them all; after the last pair they have all
@@ -79,6 +50,41 @@ void ejecutar_otro_rango(int argc, char** argv) {
     }
     MPI_Abort(MPI_COMM_WORLD, estado);
     std::exit(estado);
+}
+
+// Rank 0: the command line or the dialogue of anillos, word for word, with the pairs
+// computed and formatted by every rank. Returns the exit status.
+int ejecutar_rango_0(int argc, char** argv) {
+    Ejecucion ejecucion;
+    ejecucion.pares = calcular_pares_mpi;
+    ejecucion.hilos = hilos_del_trabajo;
+    ejecucion.consola = false;
+    const int estado = ejecutar_linea(argc, argv, ejecucion);
+    // Help or the version: the other ranks are still waiting for the data.
+    if (fase_mpi == FaseMpi::antes_de_los_datos) cancelar_datos_mpi();
+    // Stopped in time with a checkpoint: the other ranks are in the middle of their blocks.
+    if (fase_mpi == FaseMpi::calculando) terminar_trabajo(estado);
+    return estado;
+}
+
+// Any other rank: waits for the data, computes the blocks it is dealt. When rank 0 ends
+// before sending them, the job's status is rank 0's.
+void ejecutar_otro_rango(int argc, char** argv) {
+    // The termination signals end these ranks at once. Rank 0 alone owns the result files,
+    // and they carry their final names only once complete, so even the SIGKILL the runtime
+    // then sends it leaves nothing under those names. The signals that ask a run to stop
+    // are rank 0's to take: it brings its checkpoint up to date while these ranks go on, and
+    // its end then ends the job.
+    for (int senal : {SIGHUP, SIGINT, SIGTERM, SIGUSR1, SIGUSR2, SIGXCPU}) std::signal(senal, SIG_IGN);
+    GuardaEstado guarda;
+    // Every rank reads the same command line for its threads (--hilos); rank 0 alone says
+    // what is wrong with it.
+    Opciones opciones;
+    std::string error;
+    const Orden orden = analizar_opciones(argc, argv, &opciones, &error);
+    if ((orden == Orden::calculo || orden == Orden::reanudar) && opciones.hilos > 0) fijar_hilos_pares(opciones.hilos);
+    if (!recibir_datos_mpi(hilos_pares())) return;
+    trabajar_pares_mpi(leidas);
 }
 
 }  // namespace

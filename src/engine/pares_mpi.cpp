@@ -26,6 +26,7 @@
 #include "engine/equipo.hpp"
 #include "engine/trabajo_mpi.hpp"
 #include "pares/orden_pares.hpp"
+#include "process/senales.hpp"
 #include "state/estado.hpp"
 
 namespace anillos {
@@ -180,6 +181,12 @@ bool calcular_pares_mpi(int L, EntregaBloque entregar, void* contexto) {
         for (;;) {
             recoger(&r, &propio);
             if (!entregar_llegados(&r, L, entregar, contexto)) {
+                completo = false;
+                return;
+            }
+            // A stop asked for while the next block is late (its rank may be gone): the writer
+            // hears of it between blocks all the same.
+            if (parada_pedida() != 0 && !entregar(contexto, BloquePares{r.i, r.j, 0})) {
                 completo = false;
                 return;
             }

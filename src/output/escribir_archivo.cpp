@@ -355,7 +355,16 @@ void preguntar_y_escribir(CalculoPares calcular, const Seguimiento* seguimiento)
 
     std::fputs("Fichero de escritura de la matriz de distancias (sin extension): ", stdout);
     for (;;) {
-        r.salidas = archivos_de_salida(preguntar_palabra("el nombre de los archivos de resultados"), r.pedidas);
+        const std::string base = preguntar_palabra("el nombre de los archivos de resultados");
+        r.salidas = archivos_de_salida(base, r.pedidas);
+        // A stopped run's base is taken as its files would be.
+        if (access(ruta_punto(base).c_str(), F_OK) == 0) {
+            std::fflush(stdout);
+            std::fputs("\n", stderr);
+            decir_error(explicar_punto_pendiente(base));
+            std::fputs("\nEspecifique otro: ", stdout);
+            continue;
+        }
         const Creacion c = r.archivos.crear(nombres_de(r.salidas));
         avisar_huerfanos(c);
         if (c) break;

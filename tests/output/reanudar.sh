@@ -14,9 +14,14 @@ trap 'rm -rf "$tmp"' EXIT
 cd "$tmp"
 # ejecutar THREADS OPTIONS...: one run, of anillos or of anillos-mpi on RANKS ranks.
 programa=("$anillos")
-[ $# -ge 4 ] && programa=(mpirun --bind-to none -np "$4" "$3")
+anillos_datos=400 veces=3
+if [ $# -ge 4 ]; then
+  # mpirun passes the signals that ask a stop on to the ranks only after a while: longer runs.
+  programa=(mpirun --bind-to none -np "$4" "$3")
+  anillos_datos=900 veces=2
+fi
 ejecutar() { local h=$1; shift; OMP_NUM_THREADS=$h "${programa[@]}" "$@"; }
-"$generador" 400 7 > datos.txt
+"$generador" "$anillos_datos" 7 > datos.txt
 opciones=(-s 1-6 -i ../datos.txt --matriz-npy --detalle-npy -k 4 -q)
 archivos=(res.txt res_detalle.txt res.npy res_detalle.npy res_vecinos.npy res.json)
 mkdir ref
@@ -43,6 +48,10 @@ detener() {  # $1 signal, $2 threads, the rest: the command's options
     sleep 0.005
   done
   sleep "0.$(printf '%03d' $((RANDOM % espera)))"
+  # SIGKILL of a whole job stands for a lost node: every rank at once, as the batch system does.
+  if [ "$senal" = KILL ]; then
+    for hijo in $(pgrep -P "$pid"); do kill -KILL "$hijo" 2> /dev/null || true; done
+  fi
   kill -"$senal" "$pid" 2> /dev/null || true
   local estado=0
   wait "$pid" 2> /dev/null || estado=$?
@@ -57,7 +66,7 @@ comparar() {  # $1 the case
 caso=0
 for senal in TERM KILL; do
   for hilos in 1 4; do
-    for _ in 1 2 3; do
+    for _ in $(seq "$veces"); do
       caso=$((caso + 1))
       d="c$caso-$senal-$hilos"
       mkdir "$d"
@@ -75,8 +84,8 @@ for senal in TERM KILL; do
           if [ -e .res.reanudable ]; then
             ejecutar "$hilos" --reanudar res -q > /dev/null 2>> errores || falla "$d: --reanudar failed: $(cat errores)"
           fi
-        elif [ "$senal" = TERM ]; then
-          falla "$d: SIGTERM left no checkpoint: $(cat errores)"
+        elif [ "$senal" = TERM ] && [ ! -e res.txt ]; then
+          falla "$d: SIGTERM left no checkpoint and no results: $(cat errores)"
         fi
       fi
       cd ..
@@ -93,6 +102,9 @@ for senal in TERM KILL; do
   done
 done
 
+# The unfinished files of the folder: names, sizes and times of change.
+temporales() { stat -c '%n %s %Y' .*incompleto*; }
+
 # A stopped run to refuse things with.
 parada() {  # $1 folder
   mkdir "$1"
@@ -100,7 +112,7 @@ parada() {  # $1 folder
   : > errores
   detener TERM 2 "${opciones[@]}" -o res --punto-control 0.001 || true
   [ -e .res.reanudable ] || { echo "$1: the run was not stopped" >&2; exit 1; }
-  ls -la --time-style=+ . | grep incompleto > antes
+  temporales > antes
   cd ..
 }
 rechaza() {  # $1 case, $2 text of the message, the rest: the command
@@ -110,7 +122,7 @@ rechaza() {  # $1 case, $2 text of the message, the rest: the command
   ejecutar 2 "$@" > /dev/null 2> mensaje || estado=$?
   [ "$estado" -eq 1 ] || falla "$que: status $estado, not 1"
   grep -q -- "$texto" mensaje || falla "$que: no '$texto' in: $(cat mensaje)"
-  ls -la --time-style=+ . | grep incompleto | cmp -s - antes || falla "$que: the unfinished files were touched"
+  temporales | cmp -s - antes || falla "$que: the unfinished files were touched: $(temporales | diff - antes)"
   ls | grep -q '^res' && falla "$que: a result was published"
   return 0
 }
@@ -118,6 +130,10 @@ rechaza() {  # $1 case, $2 text of the message, the rest: the command
 parada r1
 cd r1
 rechaza "a new run on the base" "reanudar res' o desc" "${opciones[@]}" -o res
+# The dialogue asks for another name.
+printf '6\n1000\n1\n1\n../datos.txt\nres\ndlg\n\n\n' | ejecutar 1 > consola 2> mensaje || falla "dialogue: $(cat mensaje)"
+grep -q "reanudar res' o desc" mensaje && grep -q "Especifique otro" consola && [ -e dlg.txt ] ||
+  falla "dialogue on a base with a checkpoint: $(cat mensaje consola)"
 cp ../datos.txt ../cambiados.txt
 sed -i '3s/0/1/' ../datos.txt
 rechaza "changed data" "ha cambiado" --reanudar res
