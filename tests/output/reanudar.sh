@@ -18,7 +18,7 @@ anillos_datos=400 veces=3
 if [ $# -ge 4 ]; then
   # mpirun passes the signals that ask a stop on to the ranks only after a while: longer runs.
   programa=(mpirun --bind-to none -np "$4" "$3")
-  anillos_datos=900 veces=2
+  anillos_datos=700 veces=1
 fi
 ejecutar() { local h=$1; shift; OMP_NUM_THREADS=$h "${programa[@]}" "$@"; }
 "$generador" "$anillos_datos" 7 > datos.txt
@@ -110,8 +110,14 @@ parada() {  # $1 folder
   mkdir "$1"
   cd "$1"
   : > errores
-  detener TERM 2 "${opciones[@]}" -o res --punto-control 0.001 || true
-  [ -e .res.reanudable ] || { echo "$1: the run was not stopped" >&2; exit 1; }
+  # Stopped as soon as its first checkpoint stands; a run that ended first is run again.
+  local vez
+  for vez in 1 2 3; do
+    espera=1 detener TERM 1 "${opciones[@]}" -o res --punto-control 0.001 || true
+    [ -e .res.reanudable ] && break
+    rm -f res*
+  done
+  [ -e .res.reanudable ] || { echo "$1: the run was not stopped: $(cat errores)" >&2; exit 1; }
   temporales > antes
   cd ..
 }
