@@ -26,6 +26,9 @@ double sincos_sleef_avx2_repetido(int veces);
 // In objetivo_suelo_avx2.cpp: the kernel's arithmetic in plain double, the floor of one evaluation.
 void objetivo_suelo_avx2(const double* primero, const double* candidatos, int columnas, const float* angulos,
                          float* valores, int n, int atomos);
+// In objetivo_suelo_avx512.cpp: the same in eight lanes.
+void objetivo_suelo_avx512(const double* primero, const double* candidatos, int columnas, const float* angulos,
+                           float* valores, int n, int atomos);
 
 namespace {
 
@@ -125,8 +128,12 @@ struct Columnas48 {
             angulos[static_cast<std::size_t>(c)] = 0.13f * static_cast<float>(c);
         }
     }
+    // The floor kernel of the widest lanes this processor has (AVX-512 or AVX2).
     void suelo() {
-        objetivo_suelo_avx2(primero.data(), candidatos.data(), columnas, angulos.data(), valores.data(), columnas, 6);
+        if (carriles_del_procesador() >= Carriles::avx512)
+            objetivo_suelo_avx512(primero.data(), candidatos.data(), columnas, angulos.data(), valores.data(), columnas, 6);
+        else
+            objetivo_suelo_avx2(primero.data(), candidatos.data(), columnas, angulos.data(), valores.data(), columnas, 6);
         benchmark::DoNotOptimize(valores.data());
         for (float& a : angulos) a += 1e-4f;
     }
@@ -201,6 +208,53 @@ void BM_par_carriles(benchmark::State& estado) {
 }
 BENCHMARK(BM_par_carriles)->ArgNames({"inicios", "carriles"})->Args({1, 2})->Args({6, 2})->Args({1, 4})->Args({6, 4})->Args({1, 8})->Args({6, 8});
 
+// Eight pairs of one row at once, as the engines compute them (distancias_d_conjuntas): the
+// first ring against the second and seven rings near it. items/s are pairs per second;
+// the counters as for BM_par_carriles.
+void BM_fila_carriles(benchmark::State& estado) {
+    Preparacion& p = preparacion();
+    p.usar_inicios(static_cast<int>(estado.range(0)));
+    const Carriles antes = carriles_en_uso();
+    const Carriles carriles = estado.range(1) == 8   ? Carriles::avx512
+                              : estado.range(1) == 4 ? Carriles::avx2
+                                                     : Carriles::sse2;
+    usar_carriles(carriles);
+    if (carriles_en_uso() != carriles) {
+        estado.SkipWithError("este procesador no tiene esos carriles");
+        usar_carriles(antes);
+        return;
+    }
+    std::vector<std::vector<float>> anillos(8, p.segundo);
+    std::mt19937 azar(8);
+    std::uniform_real_distribution<float> u(-0.05f, 0.05f);
+    std::vector<const float*> segundos;
+    for (std::vector<float>& a : anillos) {
+        for (float& x : a) x += u(azar);
+        segundos.push_back(a.data());
+    }
+    const CuentaCarriles al_principio = cuenta_carriles();
+    const auto t0 = std::chrono::steady_clock::now();
+    for (auto _ : estado)
+        distancias_d_conjuntas(
+            p.primero.data(), segundos.data(), 8, [](void*, int, int) { benchmark::DoNotOptimize(dmin); }, nullptr);
+    const std::chrono::duration<double, std::nano> t = std::chrono::steady_clock::now() - t0;
+    const CuentaCarriles al_final = cuenta_carriles();
+    const double pares = 8.0 * static_cast<double>(estado.iterations());
+    estado.SetItemsProcessed(static_cast<std::int64_t>(pares));
+    const double evaluaciones = static_cast<double>(al_final.evaluaciones - al_principio.evaluaciones);
+    const double pasos = static_cast<double>(al_final.pasos - al_principio.pasos);
+    estado.counters["evaluaciones"] = evaluaciones / pares;
+    estado.counters["ns_por_evaluacion"] = benchmark::Counter(evaluaciones, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    estado.counters["parte_recalculada"] = static_cast<double>(al_final.recalculadas - al_principio.recalculadas) / evaluaciones;
+    if (pasos > 0)
+        estado.counters["parte_pasos_escalares"] =
+            static_cast<double>(al_final.pasos_escalares - al_principio.pasos_escalares) / pasos;
+    if (carriles_del_procesador() >= Carriles::avx2)
+        estado.counters["veces_el_suelo"] = t.count() / evaluaciones / ns_suelo_por_evaluacion();
+    usar_carriles(antes);
+}
+BENCHMARK(BM_fila_carriles)->ArgNames({"inicios", "carriles"})->Args({1, 4})->Args({6, 4})->Args({1, 8})->Args({6, 8});
+
 // The lane kernel alone: 48 objective values (the searches of one pair at six starts) per
 // call; items/s are objective values per second; veces_el_suelo is the kernel's time per
 // value over the floor kernel's, measured in the same run.
@@ -231,8 +285,9 @@ void BM_objetivo_carriles(benchmark::State& estado) {
 }
 BENCHMARK(BM_objetivo_carriles)->ArgName("carriles")->Arg(2)->Arg(4)->Arg(8);
 
-// The floor kernel itself (AVX2 with FMA): items/s are objective values per second.
-void BM_suelo_objetivo_avx2(benchmark::State& estado) {
+// The floor kernel itself (AVX-512 where the processor has it, else AVX2 with FMA): items/s
+// are objective values per second.
+void BM_suelo_objetivo(benchmark::State& estado) {
     if (carriles_del_procesador() < Carriles::avx2) {
         estado.SkipWithError("este procesador no tiene AVX2 y FMA");
         return;
@@ -241,7 +296,7 @@ void BM_suelo_objetivo_avx2(benchmark::State& estado) {
     for (auto _ : estado) k.suelo();
     estado.SetItemsProcessed(static_cast<std::int64_t>(estado.iterations()) * Columnas48::columnas);
 }
-BENCHMARK(BM_suelo_objetivo_avx2);
+BENCHMARK(BM_suelo_objetivo);
 
 // The calls one evaluation for N = 6 must make: a cosine and a sine (one sincos), 18
 // squares and 6 square roots, on values that change every time.
