@@ -112,7 +112,8 @@ Creacion ArchivosResultado::crear(const std::vector<std::string>& nombres) {
     Creacion c;
     std::set<std::string> carpetas;
     for (const std::string& nombre : nombres)
-        if (carpetas.insert(carpeta_de(nombre)).second) borrar_huerfanos(carpeta_de(nombre), &c.huerfanos);
+        if (const auto [carpeta, nueva] = carpetas.insert(carpeta_de(nombre)); nueva)
+            borrar_huerfanos(*carpeta, &c.huerfanos);
     const std::string dueno = dueno_propio();
     for (const std::string& nombre : nombres) {
         archivos_.push_back(std::make_unique<Archivo>());
