@@ -99,10 +99,11 @@ int ejecutar_sin_dialogo(const Opciones& o, const Ejecucion& e) {
     // after it become "_detalle.txt").
     const std::vector<std::string> nombres = nombres_de_resultados(o.base);
     const std::string &lista = nombres[0], &detalle = nombres[1];
-    if (con_tamano && (es_el_mismo(lista, datos) || es_el_mismo(detalle, datos)))
-        throw ErrorFatal(local("el resultado '") + (es_el_mismo(lista, datos) ? lista : detalle) +
-                             local("' sería el propio archivo de datos; elija otro nombre de resultados"),
-                         2);
+    for (const std::string& resultado : nombres)
+        if (con_tamano && es_el_mismo(resultado, datos))
+            throw ErrorFatal(local("el resultado '") + resultado +
+                                 local("' sería el propio archivo de datos; elija otro nombre de resultados"),
+                             2);
     if (detalle != o.base + "_detalle.txt")
         decir_aviso(local("el nombre de los resultados '") + o.base +
                     local("' contiene \".txt\": el informe detallado se escribe como '") + detalle +
