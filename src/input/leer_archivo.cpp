@@ -37,7 +37,7 @@ std::FILE* abrir_datos(const std::string& nombre, int* error) {
     }
     struct stat datos {};
     if (fstat(fileno(f), &datos) == 0 && S_ISDIR(datos.st_mode)) {
-        if (f != stdin) std::fclose(f);
+        std::fclose(f);
         *error = EISDIR;
         return nullptr;
     }
