@@ -178,10 +178,7 @@ Creacion ArchivosResultado::reabrir(const std::vector<std::string>& nombres,
 
 void ArchivosResultado::guardar_para_reanudar() {
     PasoSinSenales paso;
-    for (const std::unique_ptr<Archivo>& a : archivos_) {
-        cambiar_borrado(a->lugar, nullptr);
-        a->lugar = -1;
-    }
+    for (const std::unique_ptr<Archivo>& a : archivos_) olvidar_borrado(a.get());
     if (!archivos_.empty() && archivos_[0]->descriptor >= 0) flock(archivos_[0]->descriptor, LOCK_EX | LOCK_NB);
 }
 
@@ -201,10 +198,7 @@ int ArchivosResultado::asegurar(std::vector<std::uint64_t>* tamanos) {
 void ArchivosResultado::conservar() {
     {
         PasoSinSenales paso;
-        for (const std::unique_ptr<Archivo>& a : archivos_) {
-            cambiar_borrado(a->lugar, nullptr);
-            a->lugar = -1;
-        }
+        for (const std::unique_ptr<Archivo>& a : archivos_) olvidar_borrado(a.get());
     }
     for (const std::unique_ptr<Archivo>& a : archivos_) {
         if (a->archivo != nullptr) std::fclose(a->archivo);
@@ -255,6 +249,13 @@ bool ArchivosResultado::abrir_flujo(Archivo* a) {
     return true;
 }
 
+// From here on an early end leaves the file alone: it is kept, published or gone already.
+// Every caller holds a step of PasoSinSenales.
+void ArchivosResultado::olvidar_borrado(Archivo* a) {
+    cambiar_borrado(a->lugar, nullptr);
+    a->lugar = -1;
+}
+
 // Closes the file and removes it, and forgets it: 0, or the reason why it stays (its name
 // in `queda`).
 int ArchivosResultado::descartar(Archivo* a, std::string* queda) {
@@ -264,8 +265,7 @@ int ArchivosResultado::descartar(Archivo* a, std::string* queda) {
     const int e = unlink(a->actual->c_str()) != 0 && errno != ENOENT ? errno : 0;
     if (e != 0) *queda = *a->actual;
     PasoSinSenales paso;
-    cambiar_borrado(a->lugar, nullptr);
-    a->lugar = -1;
+    olvidar_borrado(a);
     a->actual = nullptr;
     return e;
 }
@@ -356,8 +356,7 @@ void ArchivosResultado::confirmar() {
                 fallido = k;
                 break;
             }
-            cambiar_borrado(a.lugar, nullptr);
-            a.lugar = -1;
+            olvidar_borrado(&a);
             a.actual = nullptr;
             publicados.push_back(k);
         }

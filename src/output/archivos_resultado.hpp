@@ -140,6 +140,7 @@ private:
     static int mover_en(void* archivo, off64_t* posicion, int desde);
     static int cerrar_en(void* archivo);
     int descartar(Archivo* a, std::string* queda);
+    static void olvidar_borrado(Archivo* a);
 };
 
 }  // namespace anillos
