@@ -164,66 +164,60 @@ void BM_par_escalar(benchmark::State& estado) {
 }
 BENCHMARK(BM_par_escalar)->Arg(1)->Arg(6);
 
+// The lanes of a benchmark's argument (2, 4 or 8), put in use; false (the benchmark skipped)
+// when this processor does not have them.
+bool usar_carriles_de(benchmark::State& estado, long ancho) {
+    const Carriles carriles = ancho == 8 ? Carriles::avx512 : ancho == 4 ? Carriles::avx2 : Carriles::sse2;
+    usar_carriles(carriles);
+    if (carriles_en_uso() == carriles) return true;
+    estado.SkipWithError("este procesador no tiene esos carriles");
+    return false;
+}
+
+// Runs `pares_por_vuelta` pairs a loop through `vuelta` and reports, besides items/s (pairs
+// per second): objective values per pair and those recomputed on the x87 path, the Brent
+// lane steps left to the scalar step per pair, ns per objective value, the shares sent to
+// the scalar path (of the values and of the Brent lanes' steps), and the time per value
+// over the floor kernel's, measured in the same run.
+template <class Vuelta>
+void medir_carriles(benchmark::State& estado, int pares_por_vuelta, Vuelta vuelta) {
+    const CuentaCarriles al_principio = cuenta_carriles();
+    const auto t0 = std::chrono::steady_clock::now();
+    for (auto _ : estado) vuelta();
+    const std::chrono::duration<double, std::nano> t = std::chrono::steady_clock::now() - t0;
+    const CuentaCarriles al_final = cuenta_carriles();
+    const double pares = static_cast<double>(pares_por_vuelta) * static_cast<double>(estado.iterations());
+    estado.SetItemsProcessed(static_cast<std::int64_t>(pares));
+    const double evaluaciones = static_cast<double>(al_final.evaluaciones - al_principio.evaluaciones);
+    const double recalculadas = static_cast<double>(al_final.recalculadas - al_principio.recalculadas);
+    const double pasos = static_cast<double>(al_final.pasos - al_principio.pasos);
+    const double pasos_escalares = static_cast<double>(al_final.pasos_escalares - al_principio.pasos_escalares);
+    estado.counters["evaluaciones"] = evaluaciones / pares;
+    estado.counters["recalculadas"] = recalculadas / pares;
+    estado.counters["pasos_escalares"] = pasos_escalares / pares;
+    estado.counters["ns_por_evaluacion"] =
+        benchmark::Counter(evaluaciones, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    estado.counters["parte_recalculada"] = recalculadas / evaluaciones;
+    if (pasos > 0) estado.counters["parte_pasos_escalares"] = pasos_escalares / pasos;
+    if (carriles_del_procesador() >= Carriles::avx2)
+        estado.counters["veces_el_suelo"] = t.count() / evaluaciones / ns_suelo_por_evaluacion();
+}
+
 void BM_par_carriles(benchmark::State& estado) {
     Preparacion& p = preparacion();
     p.usar_inicios(static_cast<int>(estado.range(0)));
     const Carriles antes = carriles_en_uso();
-    const Carriles carriles = estado.range(1) == 8   ? Carriles::avx512
-                              : estado.range(1) == 4 ? Carriles::avx2
-                                                     : Carriles::sse2;
-    usar_carriles(carriles);
-    if (carriles_en_uso() != carriles) {
-        estado.SkipWithError("este procesador no tiene esos carriles");
-        usar_carriles(antes);
-        return;
-    }
-    const CuentaCarriles al_principio = cuenta_carriles();
-    const auto t0 = std::chrono::steady_clock::now();
-    for (auto _ : estado) benchmark::DoNotOptimize(distancia_d_conjunta(p.primero.data(), p.segundo.data()));
-    const std::chrono::duration<double, std::nano> t = std::chrono::steady_clock::now() - t0;
-    const CuentaCarriles al_final = cuenta_carriles();
-    estado.SetItemsProcessed(static_cast<std::int64_t>(estado.iterations()));
-    // Objective values per pair and, of them, those recomputed on the x87 path.
-    const double pares = static_cast<double>(estado.iterations());
-    estado.counters["evaluaciones"] = static_cast<double>(al_final.evaluaciones - al_principio.evaluaciones) / pares;
-    estado.counters["recalculadas"] = static_cast<double>(al_final.recalculadas - al_principio.recalculadas) / pares;
-    // Steps of the searches the Brent lanes left to the scalar step, per pair.
-    estado.counters["pasos_escalares"] =
-        static_cast<double>(al_final.pasos_escalares - al_principio.pasos_escalares) / pares;
-    estado.counters["ns_por_evaluacion"] = benchmark::Counter(
-        static_cast<double>(al_final.evaluaciones - al_principio.evaluaciones),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    // The shares sent to the scalar path: of the objective values, and of the Brent lanes' steps.
-    const double evaluaciones = static_cast<double>(al_final.evaluaciones - al_principio.evaluaciones);
-    const double pasos = static_cast<double>(al_final.pasos - al_principio.pasos);
-    estado.counters["parte_recalculada"] =
-        static_cast<double>(al_final.recalculadas - al_principio.recalculadas) / evaluaciones;
-    if (pasos > 0)
-        estado.counters["parte_pasos_escalares"] =
-            static_cast<double>(al_final.pasos_escalares - al_principio.pasos_escalares) / pasos;
-    // The whole pair's time per objective value over the floor kernel's, in the same run.
-    if (carriles_del_procesador() >= Carriles::avx2)
-        estado.counters["veces_el_suelo"] = t.count() / evaluaciones / ns_suelo_por_evaluacion();
+    if (usar_carriles_de(estado, estado.range(1)))
+        medir_carriles(estado, 1, [&] { benchmark::DoNotOptimize(distancia_d_conjunta(p.primero.data(), p.segundo.data())); });
     usar_carriles(antes);
 }
 BENCHMARK(BM_par_carriles)->ArgNames({"inicios", "carriles"})->Args({1, 2})->Args({6, 2})->Args({1, 4})->Args({6, 4})->Args({1, 8})->Args({6, 8});
 
 // Eight pairs of one row at once, as the engines compute them (distancias_d_conjuntas): the
-// first ring against the second and seven rings near it. items/s are pairs per second;
-// the counters as for BM_par_carriles.
+// first ring against the second and seven rings near it.
 void BM_fila_carriles(benchmark::State& estado) {
     Preparacion& p = preparacion();
     p.usar_inicios(static_cast<int>(estado.range(0)));
-    const Carriles antes = carriles_en_uso();
-    const Carriles carriles = estado.range(1) == 8   ? Carriles::avx512
-                              : estado.range(1) == 4 ? Carriles::avx2
-                                                     : Carriles::sse2;
-    usar_carriles(carriles);
-    if (carriles_en_uso() != carriles) {
-        estado.SkipWithError("este procesador no tiene esos carriles");
-        usar_carriles(antes);
-        return;
-    }
     std::vector<std::vector<float>> anillos(8, p.segundo);
     std::mt19937 azar(8);
     std::uniform_real_distribution<float> u(-0.05f, 0.05f);
@@ -232,25 +226,12 @@ void BM_fila_carriles(benchmark::State& estado) {
         for (float& x : a) x += u(azar);
         segundos.push_back(a.data());
     }
-    const CuentaCarriles al_principio = cuenta_carriles();
-    const auto t0 = std::chrono::steady_clock::now();
-    for (auto _ : estado)
-        distancias_d_conjuntas(
-            p.primero.data(), segundos.data(), 8, [](void*, int, int) { benchmark::DoNotOptimize(dmin); }, nullptr);
-    const std::chrono::duration<double, std::nano> t = std::chrono::steady_clock::now() - t0;
-    const CuentaCarriles al_final = cuenta_carriles();
-    const double pares = 8.0 * static_cast<double>(estado.iterations());
-    estado.SetItemsProcessed(static_cast<std::int64_t>(pares));
-    const double evaluaciones = static_cast<double>(al_final.evaluaciones - al_principio.evaluaciones);
-    const double pasos = static_cast<double>(al_final.pasos - al_principio.pasos);
-    estado.counters["evaluaciones"] = evaluaciones / pares;
-    estado.counters["ns_por_evaluacion"] = benchmark::Counter(evaluaciones, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    estado.counters["parte_recalculada"] = static_cast<double>(al_final.recalculadas - al_principio.recalculadas) / evaluaciones;
-    if (pasos > 0)
-        estado.counters["parte_pasos_escalares"] =
-            static_cast<double>(al_final.pasos_escalares - al_principio.pasos_escalares) / pasos;
-    if (carriles_del_procesador() >= Carriles::avx2)
-        estado.counters["veces_el_suelo"] = t.count() / evaluaciones / ns_suelo_por_evaluacion();
+    const Carriles antes = carriles_en_uso();
+    if (usar_carriles_de(estado, estado.range(1)))
+        medir_carriles(estado, 8, [&] {
+            distancias_d_conjuntas(
+                p.primero.data(), segundos.data(), 8, [](void*, int, int) { benchmark::DoNotOptimize(dmin); }, nullptr);
+        });
     usar_carriles(antes);
 }
 BENCHMARK(BM_fila_carriles)->ArgNames({"inicios", "carriles"})->Args({1, 4})->Args({6, 4})->Args({1, 8})->Args({6, 8});
