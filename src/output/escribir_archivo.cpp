@@ -53,7 +53,6 @@ struct Resultados {
     PuntoControl punto;
     std::int64_t avisos = 0;
     bool con_punto_guardado = false;  // a checkpoint of this run stands on the disk
-    bool conservar_punto = false;     // the run stopped to go on later: the checkpoint stays
     bool detenido_por_tiempo = false;
     using Reloj = std::chrono::steady_clock;
     Reloj::time_point inicio{}, ultimo_punto{};
@@ -61,10 +60,10 @@ struct Resultados {
     Resultados() = default;
     Resultados(const Resultados&) = delete;
     Resultados& operator=(const Resultados&) = delete;
-    // A run that ends without its results (and without stopping to go on) leaves no
-    // checkpoint of files that are removed with it.
+    // A run that ends early for any other reason (memory, a failure on a thread) after a
+    // checkpoint keeps it and its files: the work done is not lost with it.
     ~Resultados() {
-        if (con_punto_guardado && !conservar_punto) borrar_punto(ruta_punto);
+        if (con_punto_guardado) archivos.conservar();
     }
 };
 
@@ -263,7 +262,6 @@ bool entregar_bloque(void* contexto, const BloquePares& b) {
     const std::string motivo = motivo_error(r->error_escritura);
     // After a checkpoint the work done stays: a full disk freed, the run goes on from there.
     if (r->con_punto_guardado) {
-        r->conservar_punto = true;
         r->archivos.conservar();
         lanzar_error("no se pudieron escribir los resultados (%s); la ejecución queda %s", motivo.c_str(),
                      donde_queda(*r).c_str());
@@ -327,7 +325,6 @@ void escribir_pares(CalculoPares calcular, Resultados* rr) {
     diferir_paradas(false);
     if (seg != nullptr && seg->terminar != nullptr) seg->terminar(seg->contexto);
     if (r.detenido_por_tiempo && !hubo_error(&r)) {
-        r.conservar_punto = true;
         r.archivos.conservar();
         std::fflush(stdout);
         decir_nota(local("ejecución detenida por --tiempo-max ") + donde_queda(r));
@@ -343,7 +340,14 @@ void escribir_pares(CalculoPares calcular, Resultados* rr) {
     if (hubo_error(&r)) abandonar(&r);
     if (const int e = r.archivos.cerrar(); e != 0) anotar_error(&r, e);
     if (r.error_escritura != 0) abandonar(&r);
-    r.archivos.confirmar();
+    try {
+        r.archivos.confirmar();
+    } catch (...) {
+        // Its files are gone (confirmar says where any stay): so goes their checkpoint.
+        if (r.con_punto_guardado) borrar_punto(r.ruta_punto);
+        r.con_punto_guardado = false;
+        throw;
+    }
     if (r.con_punto_guardado) borrar_punto(r.ruta_punto);
     r.con_punto_guardado = false;
 }

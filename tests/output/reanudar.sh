@@ -168,6 +168,26 @@ rm .res.reanudable
 cd ..
 comparar r2
 
+# A write that fails after a checkpoint (a file grown past what the system allows, as a full
+# disk) keeps the checkpoint: once there is room, the run goes on to the same bytes.
+if [ $# -lt 4 ]; then
+  mkdir r4
+  cd r4
+  estado=0
+  (ulimit -f 2000 && trap '' XFSZ && exec "$anillos" "${opciones[@]}" -o res --punto-control 0.0005) \
+    > /dev/null 2> mensaje || estado=$?
+  if [ "$estado" -eq 1 ] && [ ! -e .res.reanudable ] && grep -q "se han borrado" mensaje; then
+    echo "r4: the write failed before the first checkpoint: nothing to go on from"
+    cd ..
+  else
+    [ "$estado" -eq 1 ] && grep -q "reanudar res" mensaje && [ -e .res.reanudable ] ||
+      falla "a failed write after a checkpoint: status $estado, $(cat mensaje)"
+    ejecutar 2 --reanudar res -q > /dev/null 2> mensaje || falla "--reanudar after a failed write: $(cat mensaje)"
+    cd ..
+    comparar r4
+  fi
+fi
+
 # The time limit: status 3, then the same bytes.
 mkdir r3
 cd r3
