@@ -346,14 +346,14 @@ ExtendidoProgramado escalado(ExtendidoProgramado x, int n) {
     return empaquetar(d.negativo, d.m, d.exp + std::clamp(n, -70000, 70000));
 }
 
-bool operator==(ExtendidoProgramado a, ExtendidoProgramado b) {
+bool ExtendidoProgramado::igual_general(ExtendidoProgramado a, ExtendidoProgramado b) {
     const Clase ca = clase(a), cb = clase(b);
     if (ca == Clase::nan || cb == Clase::nan) return false;
     if (ca == Clase::cero && cb == Clase::cero) return true;
     return a.significando() == b.significando() && a.signo_exponente() == b.signo_exponente();
 }
 
-bool operator<(ExtendidoProgramado a, ExtendidoProgramado b) {
+bool ExtendidoProgramado::menor_general(ExtendidoProgramado a, ExtendidoProgramado b) {
     const Clase ca = clase(a), cb = clase(b);
     if (ca == Clase::nan || cb == Clase::nan) return false;
     if (ca == Clase::cero && cb == Clase::cero) return false;

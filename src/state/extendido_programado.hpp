@@ -92,8 +92,22 @@ public:
         a.se_ ^= 0x8000;
         return a;
     }
-    friend bool operator==(ExtendidoProgramado a, ExtendidoProgramado b);
-    friend bool operator<(ExtendidoProgramado a, ExtendidoProgramado b);
+    // Two normal values compare by their bits at once; zeros, subnormals, infinities and
+    // not-a-numbers take the general comparison.
+    friend bool operator==(ExtendidoProgramado a, ExtendidoProgramado b) {
+        if (normal(a) && normal(b)) return a.m_ == b.m_ && a.se_ == b.se_;
+        return igual_general(a, b);
+    }
+    friend bool operator<(ExtendidoProgramado a, ExtendidoProgramado b) {
+        if (normal(a) && normal(b)) {
+            const bool na = (a.se_ & 0x8000) != 0;
+            if (na != ((b.se_ & 0x8000) != 0)) return na;
+            const int ea = a.se_ & 0x7FFF, eb = b.se_ & 0x7FFF;
+            // |a| < |b|, or for two negative values |b| < |a|.
+            return na ? (ea != eb ? eb < ea : b.m_ < a.m_) : (ea != eb ? ea < eb : a.m_ < b.m_);
+        }
+        return menor_general(a, b);
+    }
     friend bool operator>(ExtendidoProgramado a, ExtendidoProgramado b) { return b < a; }
     friend bool operator<=(ExtendidoProgramado a, ExtendidoProgramado b) { return a < b || a == b; }
     friend bool operator>=(ExtendidoProgramado a, ExtendidoProgramado b) { return b < a || a == b; }
@@ -108,6 +122,9 @@ public:
 
 private:
     static ExtendidoProgramado de_entero(bool negativo, std::uint64_t magnitud);
+    static bool normal(ExtendidoProgramado x) { return static_cast<unsigned>((x.se_ & 0x7FFF) - 1) < 0x7FFE; }
+    static bool igual_general(ExtendidoProgramado a, ExtendidoProgramado b);
+    static bool menor_general(ExtendidoProgramado a, ExtendidoProgramado b);
     static ExtendidoProgramado de_float(std::uint32_t bits);
     static ExtendidoProgramado de_double(std::uint64_t bits);
     float a_float_lento() const;
