@@ -13,7 +13,6 @@ __extension__ using u128 = unsigned __int128;
 
 constexpr int sesgo = 16383;      // of the 15-bit exponent
 constexpr int emin_ext = -16382;  // exponent of the least normal value
-constexpr int emax_ext = 16383;
 constexpr std::uint64_t bit_alto = 1ULL << 63;
 constexpr std::uint16_t signo = 0x8000;
 constexpr std::uint16_t todo_unos = 0x7FFF;
