@@ -16,9 +16,8 @@ cd "$tmp"
 programa=("$anillos")
 anillos_datos=400 veces=3
 if [ $# -ge 4 ]; then
-  # mpirun passes the signals that ask a stop on to the ranks only after a while: longer runs.
   programa=(mpirun --bind-to none -np "$4" "$3")
-  anillos_datos=700 veces=1
+  anillos_datos=500 veces=1
 fi
 ejecutar() { local h=$1; shift; OMP_NUM_THREADS=$h "${programa[@]}" "$@"; }
 "$generador" "$anillos_datos" 7 > datos.txt
@@ -48,11 +47,14 @@ detener() {  # $1 signal, $2 threads, the rest: the command's options
     sleep 0.005
   done
   sleep "0.$(printf '%03d' $((RANDOM % espera)))"
-  # SIGKILL of a whole job stands for a lost node: every rank at once, as the batch system does.
-  if [ "$senal" = KILL ]; then
-    for hijo in $(pgrep -P "$pid"); do kill -KILL "$hijo" 2> /dev/null || true; done
+  if [ "${#programa[@]}" -gt 1 ]; then
+    # Every rank gets the signal at once, as srun gives it (mpirun passes it on only after a
+    # while); SIGKILL of the whole job stands for a lost node.
+    for hijo in $(pgrep -P "$pid"); do kill -"$senal" "$hijo" 2> /dev/null || true; done
+    [ "$senal" = KILL ] && kill -KILL "$pid" 2> /dev/null
+  else
+    kill -"$senal" "$pid" 2> /dev/null || true
   fi
-  kill -"$senal" "$pid" 2> /dev/null || true
   local estado=0
   wait "$pid" 2> /dev/null || estado=$?
   [ "$estado" -ne 0 ]
