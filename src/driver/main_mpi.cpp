@@ -75,7 +75,7 @@ void ejecutar_otro_rango(int argc, char** argv) {
     // then sends it leaves nothing under those names. The signals that ask a run to stop
     // are rank 0's to take: it brings its checkpoint up to date while these ranks go on, and
     // its end then ends the job.
-    for (int senal : {SIGHUP, SIGINT, SIGTERM, SIGUSR1, SIGUSR2, SIGXCPU}) std::signal(senal, SIG_IGN);
+    for (const int senal : senales_de_parada) std::signal(senal, SIG_IGN);
     GuardaEstado guarda;
     // Every rank reads the same command line for its threads (--hilos); rank 0 alone says
     // what is wrong with it.

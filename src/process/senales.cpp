@@ -55,8 +55,9 @@ std::atomic<bool> diferir{false};
 std::atomic<int> pedida{0};
 
 bool es_parada(int senal) {
-    return senal == SIGHUP || senal == SIGINT || senal == SIGTERM || senal == SIGUSR1 || senal == SIGUSR2 ||
-           senal == SIGXCPU;
+    for (const int parada : senales_de_parada)
+        if (senal == parada) return true;
+    return false;
 }
 
 struct sigaction anteriores[NSIG];

@@ -24,8 +24,11 @@ constexpr int lugares_de_borrado = 16;
 int anotar_borrado(const char* nombre);               // the place taken, or -1 when none is free
 void cambiar_borrado(int lugar, const char* nombre);  // nullptr frees the place
 
-// While on, the first of SIGHUP, SIGINT, SIGTERM, SIGUSR1, SIGUSR2 and SIGXCPU (the ways a
-// person or a batch system asks a run to stop) does not end the process: it is kept for the
+// The ways a person or a batch system asks a run to stop, where a run with a checkpoint can
+// go on later.
+inline constexpr int senales_de_parada[] = {SIGHUP, SIGINT, SIGTERM, SIGUSR1, SIGUSR2, SIGXCPU};
+
+// While on, the first of senales_de_parada does not end the process: it is kept for the
 // run to take at its next safe point (parada_pedida), which brings its checkpoint up to date
 // and ends the process by terminar_por_senal. A second one ends the process at once, as when
 // off.
