@@ -1,5 +1,5 @@
-// A run from the command line: every parameter given, no question asked, a summary on
-// standard output.
+// A run from the command line: every parameter given or taken from the data file, no
+// question asked, a summary on standard output.
 #pragma once
 
 #include "console/opciones.hpp"
@@ -8,8 +8,9 @@
 
 namespace anillos {
 
-// Runs the whole calculation for `opciones` with the engine of `ejecucion`. A data file that cannot be read or used and
-// a result name that is taken end the run (ErrorFatal) with one message.
+// Runs the whole calculation for `opciones` with the engine of `ejecucion`. A data file that
+// cannot be read or used and a result name that is taken end the run (ErrorFatal) with one
+// message.
 // Returns the exit status: 0, or estado_detenido_por_tiempo when --tiempo-max stopped it
 // with its checkpoint.
 int ejecutar_sin_dialogo(const Opciones& opciones, const Ejecucion& ejecucion);
