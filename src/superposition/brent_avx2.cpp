@@ -21,6 +21,17 @@ constexpr int ancho_f = 8;
 using F = __m256;   // eight floats
 using D = __m256d;  // four doubles: one half of F
 
+// The comparisons' predicates, by the names the step uses.
+enum Predicado : int {
+    eq_oq = _CMP_EQ_OQ,
+    ge_oq = _CMP_GE_OQ,
+    gt_oq = _CMP_GT_OQ,
+    le_oq = _CMP_LE_OQ,
+    lt_oq = _CMP_LT_OQ,
+    neq_uq = _CMP_NEQ_UQ,
+    ngt_uq = _CMP_NGT_UQ,
+};
+
 // Eight float lanes.
 F uno_f(float x) { return _mm256_set1_ps(x); }
 F cero_f() { return _mm256_setzero_ps(); }

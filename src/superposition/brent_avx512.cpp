@@ -25,6 +25,17 @@ constexpr int ancho_f = 16;
 using F = __m512;   // sixteen floats
 using D = __m512d;  // eight doubles: one half of F
 
+// The comparisons' predicates, by the names the step uses.
+enum Predicado : int {
+    eq_oq = _CMP_EQ_OQ,
+    ge_oq = _CMP_GE_OQ,
+    gt_oq = _CMP_GT_OQ,
+    le_oq = _CMP_LE_OQ,
+    lt_oq = _CMP_LT_OQ,
+    neq_uq = _CMP_NEQ_UQ,
+    ngt_uq = _CMP_NGT_UQ,
+};
+
 __m512i entero(F a) { return _mm512_castps_si512(a); }
 __m512i entero(D a) { return _mm512_castpd_si512(a); }
 F de_mascara_f(__mmask16 k) { return _mm512_castsi512_ps(_mm512_maskz_set1_epi32(k, -1)); }

@@ -52,6 +52,9 @@ int pasos_brent_avx2(ColumnasBrent s, const float* valores, int n, unsigned char
 // one). Only on a processor with AVX-512F.
 int pasos_brent_avx512(ColumnasBrent s, const float* valores, int n, unsigned char* desenlace);
 
+// The same, four columns at a time, up to the next multiple of 4. Only on 64-bit ARM.
+int pasos_brent_neon(ColumnasBrent s, const float* valores, int n, unsigned char* desenlace);
+
 // The same, one column after another through continuar_brent (never paso_dudoso, no padding).
 int pasos_brent_escalar(ColumnasBrent s, const float* valores, int n, unsigned char* desenlace);
 

@@ -27,7 +27,8 @@
 // The including file supplies, inside an unnamed namespace: F (ancho_f floats) and D (half
 // as many doubles, so that mitad(a, 0) and mitad(a, 1) widen the two halves of an F), masks
 // as all-ones lanes of F or D, and the operations below on them, each the one instruction
-// of its name: suma, resta, producto, cociente, compara<predicate>, y, o, y_no, elegir,
+// of its name: suma, resta, producto, cociente, compara<predicate> (the predicates eq_oq,
+// ge_oq, gt_oq, le_oq, lt_oq, neq_uq and ngt_uq, as AVX names them), y, o, y_no, elegir,
 // minimo, maximo, absoluto, neg, the loads and stores, a_float and mascara (two halves back
 // to F), por_float (a double through float and back), floats_distintos, en_medio, no_exacto,
 // bits (a mask of F as one bit per lane), and the iteration counts (leer_vueltas,
@@ -35,20 +36,20 @@
 #pragma once
 
 // Ordered comparisons: false with a NaN, as the scalar tests are.
-F mayor_igual(F a, F b) { return compara<_CMP_GE_OQ>(a, b); }
-F mayor(F a, F b) { return compara<_CMP_GT_OQ>(a, b); }
-F igual(F a, F b) { return compara<_CMP_EQ_OQ>(a, b); }
+F mayor_igual(F a, F b) { return compara<ge_oq>(a, b); }
+F mayor(F a, F b) { return compara<gt_oq>(a, b); }
+F igual(F a, F b) { return compara<eq_oq>(a, b); }
 F menor_magnitud(F a, F b) { return minimo(absoluto(a), absoluto(b)); }
 F mayor_magnitud(F a, F b) { return maximo(absoluto(a), absoluto(b)); }
 // Lanes whose least and greatest magnitudes lie in [exacto_desde, exacto_hasta] (not NaN).
 F en_rango(F menor, F mayor_) {
-    return y(compara<_CMP_GE_OQ>(menor, uno_f(exacto_desde)), compara<_CMP_LE_OQ>(mayor_, uno_f(exacto_hasta)));
+    return y(compara<ge_oq>(menor, uno_f(exacto_desde)), compara<le_oq>(mayor_, uno_f(exacto_hasta)));
 }
 D mitad(F a, int h) { return h == 0 ? baja(a) : alta(a); }
 D suma_no_exacta(D s, D a, D b) {  // a + b rounded to s lost something
     const D bb = resta(s, a);
     const D error = suma(resta(a, resta(s, bb)), resta(b, bb));
-    return compara<_CMP_NEQ_UQ>(error, cero_d());
+    return compara<neq_uq>(error, cero_d());
 }
 // Lanes where some value within radio_relativo_brent * magnitud of v rounds to another float.
 D indeciso(D v, D magnitud) {
@@ -58,7 +59,7 @@ D indeciso(D v, D magnitud) {
 // Lanes where a and b (inexact, of about that magnitude) could compare either way.
 D ajustado(D a, D b) {
     const D radio = producto(suma(absoluto(a), absoluto(b)), uno(radio_relativo_brent));
-    return compara<_CMP_NGT_UQ>(absoluto(resta(a, b)), radio);
+    return compara<ngt_uq>(absoluto(resta(a, b)), radio);
 }
 
 struct Estado {
@@ -127,7 +128,7 @@ Parada prueba_de_parada(const Estado& s, float tol_f) {
     const F suma_ab = suma(a, b);
     Parada r;
     r.m = producto(uno_f(0.5f), suma_ab);  // exact unless below float's normal range
-    r.duda = compara<_CMP_LT_OQ>(absoluto(suma_ab), uno_f(umbral_suma_extremos));
+    r.duda = compara<lt_oq>(absoluto(suma_ab), uno_f(umbral_suma_extremos));
     D t1_h[2], duda_t1_h[2], fin_h[2], duda_fin_h[2];
     for (int h = 0; h < 2; ++h) {
         const D xh = mitad(x, h), ah = mitad(a, h), bh = mitad(b, h), mh = mitad(r.m, h);
@@ -140,10 +141,10 @@ Parada prueba_de_parada(const Estado& s, float tol_f) {
         // t2 - (b - a)/2 >= |x - m|.
         const D izquierda = resta(t2, producto(uno(0.5), resta(bh, ah)));
         const D derecha = absoluto(resta(xh, mh));
-        fin_h[h] = compara<_CMP_GE_OQ>(izquierda, derecha);
+        fin_h[h] = compara<ge_oq>(izquierda, derecha);
         const D magnitudes = suma(suma(t2, suma(absoluto(ah), absoluto(bh))),
                                            suma(absoluto(xh), absoluto(mh)));
-        duda_fin_h[h] = compara<_CMP_NGT_UQ>(absoluto(resta(izquierda, derecha)), producto(magnitudes, uno(radio_relativo_brent)));
+        duda_fin_h[h] = compara<ngt_uq>(absoluto(resta(izquierda, derecha)), producto(magnitudes, uno(radio_relativo_brent)));
     }
     r.t1 = a_float(t1_h);
     r.t2 = suma(r.t1, r.t1);
@@ -197,7 +198,7 @@ Parabola parabola(const Estado& s) {
     // q = 2 (q - r): one rounding, then a doubling, exact unless below float's normal range.
     const F q_menos_r = resta(q0, r);
     const F diminuta =
-        y_no(compara<_CMP_LT_OQ>(absoluto(q_menos_r), uno_f(umbral_diferencia_parabola)), igual(q0, r));
+        y_no(compara<lt_oq>(absoluto(q_menos_r), uno_f(umbral_diferencia_parabola)), igual(q0, r));
     pq.q = suma(q_menos_r, q_menos_r);
     pq.p = elegir(mayor(pq.q, cero_f()), neg(pq.p), pq.p);
     pq.q = absoluto(pq.q);
@@ -220,10 +221,10 @@ Aceptacion aceptacion(const Estado& s, const Parada& t, const Parabola& pq) {
     D lejos_h[2], fuera_h[2], duda_h[2];
     for (int h = 0; h < 2; ++h) {
         const D ph = mitad(p, h), qh = mitad(q, h), xh = mitad(x, h);
-        lejos_h[h] = compara<_CMP_GE_OQ>(absoluto(ph), absoluto(producto(producto(uno(0.5), qh), mitad(s.e, h))));
+        lejos_h[h] = compara<ge_oq>(absoluto(ph), absoluto(producto(producto(uno(0.5), qh), mitad(s.e, h))));
         const D ax = resta(mitad(s.a, h), xh), bx = resta(mitad(s.b, h), xh);
         const D qa = producto(qh, ax), qb = producto(qh, bx);
-        fuera_h[h] = o(compara<_CMP_GE_OQ>(qa, ph), compara<_CMP_GE_OQ>(ph, qb));
+        fuera_h[h] = o(compara<ge_oq>(qa, ph), compara<ge_oq>(ph, qb));
         const D duda_a = y(no_exacto(qa, qh, ax), ajustado(qa, ph));
         const D duda_b = y(no_exacto(qb, qh, bx), ajustado(ph, qb));
         duda_h[h] = o(duda_a, duda_b);
@@ -237,8 +238,8 @@ Aceptacion aceptacion(const Estado& s, const Parada& t, const Parabola& pq) {
     D borde_h[2];
     for (int h = 0; h < 2; ++h) {
         const D uh = mitad(u_parabola, h), t2h = mitad(t.t2, h);
-        borde_h[h] = o(compara<_CMP_GT_OQ>(t2h, resta(uh, mitad(s.a, h))),
-                                  compara<_CMP_GT_OQ>(t2h, resta(mitad(s.b, h), uh)));
+        borde_h[h] = o(compara<gt_oq>(t2h, resta(uh, mitad(s.a, h))),
+                                  compara<gt_oq>(t2h, resta(mitad(s.b, h), uh)));
     }
     const F u_exacta = en_rango(absoluto(u_parabola), absoluto(u_parabola));
     const F t1_hacia_m = elegir(mayor_igual(t.m, x), t.t1, neg(t.t1));
@@ -262,7 +263,7 @@ Aurea seccion_aurea(const Estado& s, F m) {
         medio_h[h] = en_medio(d_h[h]);  // it holds for a product in float's normal range
     }
     r.d = a_float(d_h);
-    r.duda = o(mascara(medio_h), compara<_CMP_LT_OQ>(absoluto(r.e), uno_f(umbral_paso_aureo)));
+    r.duda = o(mascara(medio_h), compara<lt_oq>(absoluto(r.e), uno_f(umbral_paso_aureo)));
     return r;
 }
 

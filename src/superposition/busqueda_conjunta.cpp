@@ -73,6 +73,9 @@ Motor motor(Carriles carriles) {
     if (carriles == Carriles::avx2)
         m.kernel = objetivo_carriles_avx2, m.pasos = m.pasos_hasta_8 = pasos_brent_avx2, m.ancho = 4;
     if (carriles == Carriles::sse2) m.kernel = objetivo_carriles_sse2, m.ancho = 2;
+#if defined(__aarch64__)
+    if (carriles == Carriles::sse2) m.pasos = m.pasos_hasta_8 = pasos_brent_neon;
+#endif
     return m;
 }
 

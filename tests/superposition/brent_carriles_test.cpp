@@ -32,6 +32,9 @@ std::vector<Pasos> pasos_disponibles() {
     std::vector<Pasos> p;
     if (carriles_del_procesador() >= Carriles::avx2) p.push_back({"avx2", pasos_brent_avx2});
     if (carriles_del_procesador() >= Carriles::avx512) p.push_back({"avx512", pasos_brent_avx512});
+#if defined(__aarch64__)
+    p.push_back({"neon", pasos_brent_neon});
+#endif
     return p;
 }
 
@@ -135,7 +138,7 @@ std::vector<Objetivo> objetivos_al_azar(const std::vector<int>& familias, int po
 }
 
 TEST(BrentCarriles, EveryLaneStepIsTheScalarStep) {
-    if (carriles_del_procesador() < Carriles::avx2) GTEST_SKIP() << "no AVX2 and FMA on this processor";
+    if (pasos_disponibles().empty()) GTEST_SKIP() << "no Brent lanes on this processor";
     for (const Pasos& pasos : pasos_disponibles()) {
         const Recorrido r = recorrer(objetivos_al_azar({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 13, 1515), pasos.f);
         EXPECT_GT(r.limites, 0) << "no search reached the iteration limit";
@@ -148,7 +151,7 @@ TEST(BrentCarriles, EveryLaneStepIsTheScalarStep) {
 // decide nearly every step themselves: a margin grown wide, or a range too narrow, would
 // send them to the scalar step and lose the lanes' speed without any wrong digit.
 TEST(BrentCarriles, MostStepsOfRingLikeSearchesAreDecidedInTheLanes) {
-    if (carriles_del_procesador() < Carriles::avx2) GTEST_SKIP() << "no AVX2 and FMA on this processor";
+    if (pasos_disponibles().empty()) GTEST_SKIP() << "no Brent lanes on this processor";
     for (const Pasos& pasos : pasos_disponibles()) {
         const Recorrido r = recorrer(objetivos_al_azar({6}, 64, 29), pasos.f);
         std::printf("[ figure   ] %s, ring-like: %lld of %lld lane steps left to the scalar step\n", pasos.nombre,
@@ -216,7 +219,9 @@ BusquedaBrent junto_a_un_medio(long double desvio) {
 // rounds to the other float, catches the radius set to 0 (the lanes would take the parabola
 // with the wrong r); the other two catch it halved or doubled.
 TEST(BrentCarriles, TheStepsRadiusLeavesATermNearAMidpointToTheScalarStep) {
-    if (carriles_del_procesador() < Carriles::avx2) GTEST_SKIP() << "no AVX2 and FMA on this processor";
+    if (pasos_disponibles().empty()) GTEST_SKIP() << "no Brent lanes on this processor";
+    // The search is found with x87's extended products; elsewhere long double rounds otherwise.
+    if (std::numeric_limits<long double>::digits != 64) GTEST_SKIP() << "long double is not x87's extended format";
     const struct {
         long double desvio;
         bool dudoso;
@@ -282,7 +287,7 @@ unsigned char paso_en_carriles(const BusquedaBrent& antes, float valor) {
 // its differences may not be exact, and they leave it to the scalar step. Catches the
 // exact range widened (or narrowed) at either end, for abscissas and for values.
 TEST(BrentCarriles, AnAbscissaOrValueOutsideTheExactRangeIsLeftToTheScalarStep) {
-    if (carriles_del_procesador() < Carriles::avx2) GTEST_SKIP() << "no AVX2 and FMA on this processor";
+    if (pasos_disponibles().empty()) GTEST_SKIP() << "no Brent lanes on this processor";
     BusquedaBrent base{};
     base.a = 0.5f, base.b = 7.5f;
     base.x = 5.0f, base.w = 3.0f, base.v = 4.0f;
@@ -324,7 +329,7 @@ TEST(BrentCarriles, AnAbscissaOrValueOutsideTheExactRangeIsLeftToTheScalarStep) 
 // the step to the scalar step; with the midpoint test gone they store the step one float
 // low.
 TEST(BrentCarriles, AGoldenStepOnAFloatMidpointInDoubleIsLeftToTheScalarStep) {
-    if (carriles_del_procesador() < Carriles::avx2) GTEST_SKIP() << "no AVX2 and FMA on this processor";
+    if (pasos_disponibles().empty()) GTEST_SKIP() << "no Brent lanes on this processor";
     const float e = 0x1.5b233p+1f;
     const double en_doble = razon_aurea * static_cast<double>(e);
     ASSERT_EQ(std::bit_cast<std::uint64_t>(en_doble) & ((std::uint64_t{1} << 29) - 1), std::uint64_t{1} << 28);
