@@ -2,13 +2,17 @@
 // the options, with the pair engine of that executable.
 #include "driver/ejecucion.hpp"
 
+#include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "anillos_version.hpp"
 #include "console/codificacion.hpp"
 #include "console/dialogo.hpp"
 #include "console/limites.hpp"
@@ -20,6 +24,8 @@
 #include "input/leer_archivo.hpp"
 #include "output/escribir_archivo.hpp"
 #include "output/informe.hpp"
+#include "output/punto_control.hpp"
+#include "output/sha256.hpp"
 #include "state/error_fatal.hpp"
 #include "state/estado.hpp"
 #include "state/mensajes.hpp"
@@ -50,15 +56,43 @@ void dialogo(const Ejecucion& e) {
 
     preparar_estado(atomos, capacidad, inicios.data(), posiciones, hilos_pares());
 
-    leer_archivo();
+    // A data file that can be read again gives the run a checkpoint, as a run from the
+    // options keeps; a pipe or a terminal cannot be checked or read again, so it gives none.
+    std::string nombre;
+    std::FILE* archivo = preguntar_datos(&nombre);
+    struct stat datos {};
+    char absoluta[PATH_MAX];
+    const bool con_punto = fstat(fileno(archivo), &datos) == 0 && S_ISREG(datos.st_mode) &&
+                           realpath(nombre.c_str(), absoluta) != nullptr;
+    Sha256 resumen;
+    if (con_punto) {
+        std::FILE* const con_resumen = leer_con_sha256(archivo, &resumen);
+        if (con_resumen == nullptr) {
+            std::fclose(archivo);
+            throw std::bad_alloc();
+        }
+        archivo = con_resumen;
+    }
+    leer_datos(nombre, archivo);
     std::printf("Moleculas leidas del archivo: %d\n\n", leidas);
+    Reanudacion reanudacion = reanudacion_de(Opciones{});
+    if (con_punto) {
+        PuntoControl& p = reanudacion.datos;
+        p.version = ANILLOS_VERSION;
+        p.datos = nombre;
+        p.datos_abierto = absoluta;
+        p.sha256 = terminar_sha256(&resumen);
+        p.N = N;
+        p.capacidad = max;
+        p.S.assign(S, S + size_s);
+    }
 
     // Sizes, progress and the closing line only for a person watching standard error;
     // piped runs keep both streams as they always were.
     Informe informe;
     informe.mensajes = isatty(STDERR_FILENO) != 0;
     const Seguimiento seguimiento = seguimiento_de(&informe);
-    escribir_archivo(e.pares, &seguimiento);
+    escribir_archivo(e.pares, &seguimiento, con_punto ? &reanudacion : nullptr);
     informe.hilos = e.hilos();
     informe_final(&informe);
 

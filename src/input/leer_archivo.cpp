@@ -63,7 +63,7 @@ std::string nombre_datos(const std::string& nombre) {
     return nombre == "-" ? local("la entrada estándar") : local("archivo de datos '") + nombre + "'";
 }
 
-void leer_archivo() {
+std::FILE* preguntar_datos(std::string* elegido) {
     std::fputs("\n\nFichero de datos de entrada: ", stdout);
     std::string nombre = preguntar_palabra("el nombre del archivo de datos");
     std::FILE* archivo;
@@ -81,7 +81,14 @@ void leer_archivo() {
         nombre = preguntar_palabra("el nombre del archivo de datos");
     }
     // A file named "-" is a file here; messages name it so.
-    leer_datos(nombre == "-" ? "./-" : nombre, archivo);
+    *elegido = nombre == "-" ? "./-" : nombre;
+    return archivo;
+}
+
+void leer_archivo() {
+    std::string nombre;
+    std::FILE* const archivo = preguntar_datos(&nombre);
+    leer_datos(nombre, archivo);
 }
 
 void leer_datos(const std::string& nombre, std::FILE* archivo, const ReceptorRegistros* receptor) {

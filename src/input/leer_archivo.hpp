@@ -15,6 +15,10 @@ namespace anillos {
 // nothing is kept from it.
 void leer_archivo();
 
+// The question of leer_archivo alone: the data file asked for, asked again as there, and
+// returned open, with its name as messages give it in `nombre`; leer_datos reads it.
+std::FILE* preguntar_datos(std::string* nombre);
+
 // The data file `nombre` open for reading, or null with the reason (an errno value) in
 // `error`; a folder opens but is no data file (EISDIR).
 std::FILE* abrir_datos(const std::string& nombre, int* error);

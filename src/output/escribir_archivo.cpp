@@ -352,14 +352,32 @@ void escribir_pares(CalculoPares calcular, Resultados* rr) {
     r.con_punto_guardado = false;
 }
 
-void preguntar_y_escribir(CalculoPares calcular, const Seguimiento* seguimiento) {
+// The checkpoint's fixed part: the run, its files and their unfinished names.
+void preparar_punto(Resultados* r, const std::string& base, const Reanudacion& reanudacion) {
+    r->reanudacion = &reanudacion;
+    r->base = base;
+    r->ruta_punto = ruta_punto(base);
+    r->punto = reanudacion.datos;
+    r->punto.L = r->L;
+    r->punto.pedidas = r->pedidas;
+    r->punto.dueno = dueno_propio();
+    r->punto.temporales.clear();
+    for (std::size_t k = 0; k < r->archivos.cuantos(); ++k) r->punto.temporales.push_back(r->archivos.temporal(k));
+}
+
+void preguntar_y_escribir(CalculoPares calcular, const Seguimiento* seguimiento, const Reanudacion* reanudacion) {
     Resultados r;
     r.L = leidas;
     r.seguimiento = seguimiento;
+    if (reanudacion != nullptr) {
+        r.pedidas.datos = reanudacion->datos.datos;
+        r.pedidas.sha256 = reanudacion->datos.sha256;
+    }
 
     std::fputs("Fichero de escritura de la matriz de distancias (sin extension): ", stdout);
+    std::string base;
     for (;;) {
-        const std::string base = preguntar_palabra("el nombre de los archivos de resultados");
+        base = preguntar_palabra("el nombre de los archivos de resultados");
         r.salidas = archivos_de_salida(base, r.pedidas);
         // A stopped run's base is taken as its files would be.
         if (access(ruta_punto(base).c_str(), F_OK) == 0) {
@@ -379,6 +397,7 @@ void preguntar_y_escribir(CalculoPares calcular, const Seguimiento* seguimiento)
                                                         : "\nEspecifique otro: ",
                    stdout);
     }
+    if (reanudacion != nullptr) preparar_punto(&r, base, *reanudacion);
     escribir_pares(calcular, &r);
 }
 
@@ -396,19 +415,6 @@ void escribir_con_nombre(CalculoPares calcular, const std::string& base, const S
                      c.archivo.c_str());
     if (!c) throw ErrorFatal(explicar(c) + local("; no se ha escrito ningún resultado"));
     escribir_pares(calcular, &r);
-}
-
-// The checkpoint's fixed part: the run, its files and their unfinished names.
-void preparar_punto(Resultados* r, const std::string& base, const Reanudacion& reanudacion) {
-    r->reanudacion = &reanudacion;
-    r->base = base;
-    r->ruta_punto = ruta_punto(base);
-    r->punto = reanudacion.datos;
-    r->punto.L = r->L;
-    r->punto.pedidas = r->pedidas;
-    r->punto.dueno = dueno_propio();
-    r->punto.temporales.clear();
-    for (std::size_t k = 0; k < r->archivos.cuantos(); ++k) r->punto.temporales.push_back(r->archivos.temporal(k));
 }
 
 FinEscritura con_punto(CalculoPares calcular, const std::string& base, const Seguimiento* seguimiento,
@@ -463,8 +469,8 @@ FinEscritura escribir_con_punto(CalculoPares calcular, const std::string& base, 
     return con_punto(calcular, base, seguimiento, pedidas, reanudacion);
 }
 
-void escribir_archivo(CalculoPares calcular, const Seguimiento* seguimiento) {
-    preguntar_y_escribir(calcular, seguimiento);
+void escribir_archivo(CalculoPares calcular, const Seguimiento* seguimiento, const Reanudacion* reanudacion) {
+    preguntar_y_escribir(calcular, seguimiento, reanudacion);
 }
 
 void escribir_resultados(CalculoPares calcular, const std::string& base, const Seguimiento* seguimiento,

@@ -10,19 +10,6 @@
 
 namespace anillos {
 
-// Asks for the base name, creates "<base>.txt" (never over an existing file) and the
-// detail report, and writes one entry per pair (i, j), i < j, in pair order,
-// printing one dot per molecule. The pairs come from the engine `calcular`, in blocks; the
-// writer formats the entries that come without text and appends the others as they came.
-// `seguimiento`, when given, hears of the start and the progress and may turn the dots off.
-void escribir_archivo(CalculoPares calcular, const Seguimiento* seguimiento = nullptr);
-
-// The same without a question, and with the files that `pedidas` asks for (the two text
-// files when null): a base any of whose files exists, or that cannot be created, ends the
-// run (ErrorFatal) with one message.
-void escribir_resultados(CalculoPares calcular, const std::string& base, const Seguimiento* seguimiento,
-                         const SalidasPedidas* pedidas = nullptr);
-
 // A run that keeps a checkpoint (output/punto_control.hpp) and may go on from one.
 struct Reanudacion {
     double intervalo = 300;  // seconds between checkpoints at most
@@ -33,6 +20,21 @@ struct Reanudacion {
     PuntoControl datos;
     const PuntoControl* desde = nullptr;  // the checkpoint that a stopped run goes on from
 };
+
+// Asks for the base name, creates "<base>.txt" (never over an existing file) and the
+// detail report, and writes one entry per pair (i, j), i < j, in pair order,
+// printing one dot per molecule. The pairs come from the engine `calcular`, in blocks; the
+// writer formats the entries that come without text and appends the others as they came.
+// `seguimiento`, when given, hears of the start and the progress and may turn the dots off.
+// With `reanudacion` the run keeps a checkpoint as escribir_con_punto does (a new run only).
+void escribir_archivo(CalculoPares calcular, const Seguimiento* seguimiento = nullptr,
+                      const Reanudacion* reanudacion = nullptr);
+
+// The same without a question, and with the files that `pedidas` asks for (the two text
+// files when null): a base any of whose files exists, or that cannot be created, ends the
+// run (ErrorFatal) with one message.
+void escribir_resultados(CalculoPares calcular, const std::string& base, const Seguimiento* seguimiento,
+                         const SalidasPedidas* pedidas = nullptr);
 
 // How a run with a checkpoint ended.
 enum class FinEscritura { publicado, detenido_por_tiempo };

@@ -3,7 +3,7 @@
 # with --reanudar on another number of threads, perhaps stopped and continued again, ends
 # with the same bytes in every result file as a run that never stopped. Then the refusals:
 # a changed data file, a damaged checkpoint, a new run on a base with a checkpoint, results
-# already published; --descartar; --tiempo-max and its status.
+# already published; --descartar; --tiempo-max and its status; a run from the dialogue.
 #
 # Usage: reanudar.sh ANILLOS GENERATOR [ANILLOS_MPI RANKS]
 set -euo pipefail
@@ -188,6 +188,50 @@ if [ $# -lt 4 ]; then
     cd ..
     comparar r4
   fi
+fi
+
+# A run from the dialogue keeps the same checkpoint: stopped by SIGTERM once its files are
+# being written, continued with --reanudar, it ends with the bytes of a dialogue run that never
+# stopped. Data from a pipe cannot be read again: such a stop keeps nothing.
+if [ $# -lt 4 ]; then
+  respuestas() { printf '6\n1000\n6\n1\n2\n3\n4\n5\n6\n%s\nres\n\n\n' "$1"; }
+  # $1 the data file as the dialogue is told it; 0 when the run was stopped.
+  detener_dialogo() {
+    respuestas "$1" | OMP_NUM_THREADS=1 "$anillos" > consola 2>> errores &
+    local pid=$! estado=0
+    for _ in $(seq 4000); do
+      ls -a | grep -q incompleto && break
+      kill -0 "$pid" 2> /dev/null || break
+      sleep 0.005
+    done
+    sleep "0.$(printf '%03d' $((RANDOM % espera)))"
+    kill -TERM "$pid" 2> /dev/null || true
+    wait "$pid" 2> /dev/null || estado=$?
+    [ "$estado" -ne 0 ]
+  }
+  mkdir d0 d1 d2
+  (cd d0 && respuestas ../datos.txt | "$anillos" > consola)
+  cd d1
+  : > errores
+  if detener_dialogo ../datos.txt; then
+    grep -q "reanudar res" errores && [ -e .res.reanudable ] || falla "dialogue: SIGTERM kept no checkpoint: $(cat errores)"
+    ejecutar 3 --reanudar res -q > /dev/null 2>> errores || falla "dialogue: --reanudar failed: $(cat errores)"
+  else
+    echo "the dialogue run ended before SIGTERM: nothing stopped"
+  fi
+  for f in res.txt res_detalle.txt; do
+    cmp -s "../d0/$f" "$f" || falla "dialogue: $f differs from the run that never stopped"
+  done
+  ls -a | grep -q 'incompleto\|reanudable' && falla "dialogue: files left: $(ls -a)"
+  cd ../d2
+  : > errores
+  mkfifo tubo
+  cat ../datos.txt > tubo &
+  if detener_dialogo tubo; then
+    ls -a | grep -q 'incompleto\|reanudable\|^res' && falla "dialogue from a pipe: files kept after SIGTERM: $(ls -a)"
+  fi
+  wait
+  cd ..
 fi
 
 # The time limit: status 3, then the same bytes.
