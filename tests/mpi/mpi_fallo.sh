@@ -89,6 +89,13 @@ fallos=0
 for f in res.txt res_detalle.txt; do
   [ ! -e "$f" ] || { echo "$f was left behind" >&2; fallos=1; }
 done
+# A stop that rank 0 takes in time keeps the run's checkpoint and the files it holds, for
+# --reanudar, and says so; discarded here, what is left is as after any other end.
+if [ -e .res.reanudable ]; then
+  grep -q "reanudar res" errores || { echo "a checkpoint kept without its message" >&2; cat errores >&2; fallos=1; }
+  OMP_NUM_THREADS=1 timeout 60 mpirun --bind-to none -np 1 "$anillos_mpi" --descartar res > /dev/null 2>> errores ||
+    { echo "--descartar failed" >&2; cat errores >&2; fallos=1; }
+fi
 # Rank 0 may have been ended by SIGKILL, past every handler: what it leaves behind, the
 # next run in this folder finds to belong to an ended process and removes, and says so.
 dejados=$(ls -a | grep '^\.res.*\.incompleto\.' || true)

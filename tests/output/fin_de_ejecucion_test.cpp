@@ -62,6 +62,8 @@ TEST(EndOfRun, NothingEarlierIsReplacedAndNothingPartialIsLeft) {
     const auto nada = [](const CarpetaTemporal&) {};
     const std::string interrumpida = "anillos: error: ejecucion interrumpida por la senal";
     const std::string borrados = "se han borrado los resultados sin terminar";
+    const std::string detenida = "anillos: ejecucion detenida por la senal";
+    const std::string con_punto = "con su punto de control: continuela con 'anillos --reanudar res'";
     std::vector<Caso> casos = {
         // A base whose list or detail report exists in any form is taken, and asked again.
         {"detalle que es un enlace",
@@ -112,15 +114,16 @@ TEST(EndOfRun, NothingEarlierIsReplacedAndNothingPartialIsLeft) {
          0,
          "nuevo",
          "'res.txt' ya existe"},
-        // Signals midway: the unfinished files go, the status tells the signal.
-        {"SIGINT", nada, "res", true, senal_a_mitad(SIGINT), -1, SIGINT, "", interrumpida + " 2 (SIGINT): " + borrados},
-        {"SIGTERM", nada, "res", true, senal_a_mitad(SIGTERM), -1, SIGTERM, "", borrados},
-        {"SIGHUP", nada, "res", true, senal_a_mitad(SIGHUP), -1, SIGHUP, "", borrados},
+        // Signals midway, the status telling the signal: a stop keeps the checkpoint and the
+        // unfinished files it holds, to go on from; any other signal removes them.
+        {"SIGINT", nada, "res", true, senal_a_mitad(SIGINT), -1, SIGINT, "", detenida + " 2 (SIGINT) tras"},
+        {"SIGTERM", nada, "res", true, senal_a_mitad(SIGTERM), -1, SIGTERM, "", con_punto},
+        {"SIGHUP", nada, "res", true, senal_a_mitad(SIGHUP), -1, SIGHUP, "", con_punto},
         {"SIGQUIT", nada, "res", true, senal_a_mitad(SIGQUIT), -1, SIGQUIT, "", borrados},
-        {"SIGXCPU", nada, "res", true, senal_a_mitad(SIGXCPU), -1, SIGXCPU, "", borrados},
+        {"SIGXCPU", nada, "res", true, senal_a_mitad(SIGXCPU), -1, SIGXCPU, "", con_punto},
         {"SIGALRM", nada, "res", true, senal_a_mitad(SIGALRM), -1, SIGALRM, "", borrados},
-        {"SIGUSR1", nada, "res", true, senal_a_mitad(SIGUSR1), -1, SIGUSR1, "", borrados},
-        {"SIGUSR2", nada, "res", true, senal_a_mitad(SIGUSR2), -1, SIGUSR2, "", borrados},
+        {"SIGUSR1", nada, "res", true, senal_a_mitad(SIGUSR1), -1, SIGUSR1, "", con_punto},
+        {"SIGUSR2", nada, "res", true, senal_a_mitad(SIGUSR2), -1, SIGUSR2, "", con_punto},
         {"senal de tiempo real", nada, "res", true, senal_a_mitad(SIGRTMIN + 1), -1, SIGRTMIN + 1, "", borrados},
         {"limite de tamano de archivo (SIGXFSZ)", nada, "res", true,
          con([](OpcionesEjecucion& o) { o.limite_archivo = 20000; }), -1, SIGXFSZ, "", borrados},
@@ -164,7 +167,9 @@ TEST(EndOfRun, NothingEarlierIsReplacedAndNothingPartialIsLeft) {
         EXPECT_EQ(r.estado, caso.estado) << caso.que << "\n" << r.errores;
         EXPECT_EQ(r.senal, caso.senal) << caso.que << "\n" << r.errores;
         EXPECT_NE(r.errores.find(caso.mensaje), std::string::npos) << caso.que << "\n" << r.errores;
-        EXPECT_TRUE(sin_terminar(carpeta).empty()) << caso.que;
+        const bool detenida_con_punto = caso.mensaje.rfind(detenida, 0) == 0 || caso.mensaje == con_punto;
+        EXPECT_EQ(sin_terminar(carpeta).size(), detenida_con_punto ? 2u : 0u) << caso.que;
+        EXPECT_EQ(carpeta.existe(".res.reanudable"), detenida_con_punto) << caso.que;
         EXPECT_EQ(carpeta.leer("antes.txt"), antes) << caso.que;
         EXPECT_EQ(carpeta.leer("antes_detalle.txt"), antes) << caso.que;
         EXPECT_FALSE(carpeta.existe("destino.txt")) << caso.que;
