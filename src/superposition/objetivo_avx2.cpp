@@ -16,6 +16,7 @@ namespace {
 
 struct V {
     static constexpr int ancho = 4;
+    static constexpr int grupos = 8;  // lane groups in flight (objetivo_carriles_cuerpo.hpp)
     using D = __m256d;
     using Vigia = __m256i;
 
@@ -27,7 +28,6 @@ struct V {
     static D div(D a, D b) { return _mm256_div_pd(a, b); }
     static D sqrt(D a) { return _mm256_sqrt_pd(a); }
     static D min(D a, D b) { return _mm256_min_pd(a, b); }
-    static D neg(D a) { return _mm256_xor_pd(a, _mm256_set1_pd(-0.0)); }
     static D angulos(const float* p) { return _mm256_cvtps_pd(_mm_loadu_ps(p)); }
     static void seno_coseno(D g, D* s, D* c) {
         const Sleef___m256d_2 r = Sleef_sincosd4_u10avx2(g);

@@ -3,8 +3,10 @@
 // Nothing here may be an inline function shared with other files: code built for AVX-512
 // must not stand in for the same function on a processor without it.
 // GCC 12's AVX-512 intrinsics fill the unused source of their unmasked forms with an
-// undefined value, which -Wmaybe-uninitialized takes for a read of one.
+// undefined value, which -Wmaybe-uninitialized (and, once the loops unroll, -Wuninitialized)
+// takes for a read of one.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 #include <immintrin.h>
 #include <sleef.h>
 
@@ -19,6 +21,7 @@ namespace {
 
 struct V {
     static constexpr int ancho = 8;
+    static constexpr int grupos = 4;  // 4 x 5 live vectors of the 32 registers (objetivo_carriles_cuerpo.hpp)
     using D = __m512d;
     using Vigia = __m512i;
 
@@ -30,9 +33,6 @@ struct V {
     static D div(D a, D b) { return _mm512_div_pd(a, b); }
     static D sqrt(D a) { return _mm512_sqrt_pd(a); }
     static D min(D a, D b) { return _mm512_min_pd(a, b); }
-    static D neg(D a) {
-        return _mm512_castsi512_pd(_mm512_xor_si512(_mm512_castpd_si512(a), _mm512_set1_epi64(INT64_MIN)));
-    }
     static D angulos(const float* p) { return _mm512_cvtps_pd(_mm256_loadu_ps(p)); }
     static void seno_coseno(D g, D* s, D* c) {
         const Sleef___m512d_2 r = Sleef_sincosd8_u10avx512f(g);

@@ -9,23 +9,22 @@
 // Included only inside an unnamed namespace, so each instruction set gets its own copy.
 #pragma once
 
-// Up to this many lane groups go through the atoms together: their chains of roundings
-// are independent, so the processor overlaps them.
-constexpr int grupos_juntos = 8;
-
-template <class V>
+// Up to V::grupos lane groups go through the atoms together: their chains of roundings are
+// independent, so the processor overlaps them. Each group keeps five vectors live across the
+// atoms. The number of groups is a template argument, so the loops over them unroll and the
+// groups' vectors can stay in registers where V's count leaves room for them.
+template <class V, int grupos>
 void evaluar_grupos(const double* primero, const double* candidatos, std::size_t columnas_fila, const float* angulos,
-                    float* valores, unsigned char* dudosos, int grupos, int atomos) {
+                    float* valores, unsigned char* dudosos, int atomos) {
     using D = typename V::D;
-    D c[grupos_juntos], s[grupos_juntos], menos_s[grupos_juntos], total[grupos_juntos], menor_suma[grupos_juntos];
-    typename V::Vigia vigia[grupos_juntos];
+    D c[grupos], s[grupos], total[grupos], menor_suma[grupos];
+    typename V::Vigia vigia[grupos];
     for (int g = 0; g < grupos; ++g) {
         D seno, coseno;
         V::seno_coseno(V::angulos(angulos + g * V::ancho), &seno, &coseno);
         vigia[g] = V::vigilar(V::vigilar(V::vigia_inicial(), coseno), seno);
         c[g] = V::a_float(coseno);
         s[g] = V::a_float(seno);
-        menos_s[g] = V::neg(s[g]);
         total[g] = V::uno(0.0);
         menor_suma[g] = V::uno(1.0);  // least sum of two squares: tiny ones leave float's normal range
     }
@@ -40,12 +39,14 @@ void evaluar_grupos(const double* primero, const double* candidatos, std::size_t
             const D y = V::cargar(k + columnas_fila);
             const D z = V::cargar(k + 2 * columnas_fila);
 
-            // The turn: x*c and -x*s are exact in double, so their float rounding is the
+            // The turn: x*c and x*s are exact in double, so their float rounding is the
             // scalar one; the second product is exact too and the sum is rounded once.
+            // Rounding to nearest is symmetric, so the float of -x*s is minus the float of
+            // x*s, and adding it is subtracting that float: the same operation, to the bit.
             const D x_c = V::a_float(V::mul(x, c[g]));
-            const D x_menos_s = V::a_float(V::mul(x, menos_s[g]));
+            const D x_s = V::a_float(V::mul(x, s[g]));
             const D u0 = V::add(x_c, V::mul(y, s[g]));
-            const D u1 = V::add(x_menos_s, V::mul(y, c[g]));
+            const D u1 = V::sub(V::mul(y, c[g]), x_s);
             typename V::Vigia v = V::vigilar(V::vigilar(vigia[g], u0), u1);
 
             // The deviation of the atom: differences, squares and the per-atom sum. A
@@ -80,13 +81,31 @@ void evaluar_grupos(const double* primero, const double* candidatos, std::size_t
     }
 }
 
+// The last columns of a call: fewer groups than V::grupos, as many as are left.
+template <class V, int grupos>
+void evaluar_resto(const double* primero, const double* candidatos, std::size_t columnas_fila, const float* angulos,
+                   float* valores, unsigned char* dudosos, int quedan, int atomos) {
+    if constexpr (grupos > 0) {
+        if (quedan == grupos) {
+            evaluar_grupos<V, grupos>(primero, candidatos, columnas_fila, angulos, valores, dudosos, atomos);
+        } else {
+            evaluar_resto<V, grupos - 1>(primero, candidatos, columnas_fila, angulos, valores, dudosos, quedan, atomos);
+        }
+    }
+}
+
 template <class V>
 void evaluar_columnas(const double* primero, const double* candidatos, int columnas, const float* angulos,
                       float* valores, unsigned char* dudosos, int n, int atomos) {
     const std::size_t columnas_fila = static_cast<std::size_t>(columnas);
-    for (int c0 = 0; c0 < n; c0 += grupos_juntos * V::ancho) {
-        const int resto = (n - c0) / V::ancho;
-        evaluar_grupos<V>(primero, candidatos + c0, columnas_fila, angulos + c0, valores + c0, dudosos + c0,
-                          resto < grupos_juntos ? resto : grupos_juntos, atomos);
+    for (int c0 = 0; c0 < n; c0 += V::grupos * V::ancho) {
+        const int quedan = (n - c0) / V::ancho;
+        if (quedan >= V::grupos) {
+            evaluar_grupos<V, V::grupos>(primero, candidatos + c0, columnas_fila, angulos + c0, valores + c0,
+                                         dudosos + c0, atomos);
+        } else {
+            evaluar_resto<V, V::grupos - 1>(primero, candidatos + c0, columnas_fila, angulos + c0, valores + c0,
+                                            dudosos + c0, quedan, atomos);
+        }
     }
 }

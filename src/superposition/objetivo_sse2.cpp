@@ -19,6 +19,7 @@ using F = float __attribute__((vector_size(8)));
 
 struct V {
     static constexpr int ancho = 2;
+    static constexpr int grupos = 8;  // lane groups in flight (objetivo_carriles_cuerpo.hpp)
     using D = Doble2;
     using Vigia = I;
     using Mascara = I;
@@ -38,7 +39,6 @@ struct V {
     // less (greater), so that not-a-number goes where SSE2 puts it.
     static D min(D a, D b) { return a < b ? a : b; }
     static D max(D a, D b) { return a > b ? a : b; }
-    static D neg(D a) { return -a; }
     static D angulos(const float* p) { return D{p[0], p[1]}; }
     static void seno_coseno(D g, D* s, D* c) {
 #if defined(__x86_64__)
