@@ -401,6 +401,17 @@ void preguntar_y_escribir(CalculoPares calcular, const Seguimiento* seguimiento,
     escribir_pares(calcular, &r);
 }
 
+// The files of a run that asks nothing, created under their unfinished names; a taken name or
+// a folder that cannot hold them ends the run with its reason.
+void crear_sin_preguntar(Resultados* r) {
+    const Creacion c = r->archivos.crear(nombres_de(r->salidas));
+    avisar_huerfanos(c);
+    if (c.estado == Creacion::Estado::tomado)
+        lanzar_error("el archivo '%s' ya existe; elija otro nombre de resultados (no se sobrescribe ninguno)",
+                     c.archivo.c_str());
+    if (!c) throw ErrorFatal(explicar(c) + local("; no se ha escrito ningún resultado"));
+}
+
 void escribir_con_nombre(CalculoPares calcular, const std::string& base, const Seguimiento* seguimiento,
                          const SalidasPedidas& pedidas) {
     Resultados r;
@@ -408,12 +419,7 @@ void escribir_con_nombre(CalculoPares calcular, const std::string& base, const S
     r.seguimiento = seguimiento;
     r.pedidas = pedidas;
     r.salidas = archivos_de_salida(base, pedidas);
-    const Creacion c = r.archivos.crear(nombres_de(r.salidas));
-    avisar_huerfanos(c);
-    if (c.estado == Creacion::Estado::tomado)
-        lanzar_error("el archivo '%s' ya existe; elija otro nombre de resultados (no se sobrescribe ninguno)",
-                     c.archivo.c_str());
-    if (!c) throw ErrorFatal(explicar(c) + local("; no se ha escrito ningún resultado"));
+    crear_sin_preguntar(&r);
     escribir_pares(calcular, &r);
 }
 
@@ -427,12 +433,7 @@ FinEscritura con_punto(CalculoPares calcular, const std::string& base, const Seg
     const PuntoControl* desde = reanudacion.desde;
     if (desde == nullptr) {
         if (access(ruta_punto(base).c_str(), F_OK) == 0) throw ErrorFatal(explicar_punto_pendiente(base));
-        const Creacion c = r.archivos.crear(nombres_de(r.salidas));
-        avisar_huerfanos(c);
-        if (c.estado == Creacion::Estado::tomado)
-            lanzar_error("el archivo '%s' ya existe; elija otro nombre de resultados (no se sobrescribe ninguno)",
-                         c.archivo.c_str());
-        if (!c) throw ErrorFatal(explicar(c) + local("; no se ha escrito ningún resultado"));
+        crear_sin_preguntar(&r);
     } else {
         // Only unfinished files of this program beside their results are ever cut.
         bool propios = desde->temporales.size() == r.salidas.size();
