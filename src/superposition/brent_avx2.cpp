@@ -6,8 +6,10 @@
 // Nothing here may be an inline function shared with other files (see objetivo_avx2.cpp).
 #include <immintrin.h>
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "superposition/aviso_brent.hpp"
 #include "superposition/brent_carriles.hpp"
@@ -20,6 +22,8 @@ namespace {
 constexpr int ancho_f = 8;
 using F = __m256;   // eight floats
 using D = __m256d;  // four doubles: one half of F
+using MF = F;      // masks: all-ones lanes
+using MD = D;
 
 // The comparisons' predicates, by the names the step uses.
 enum Predicado : int {

@@ -25,9 +25,9 @@
 // runs the scalar step on it.
 //
 // The including file supplies, inside an unnamed namespace: F (ancho_f floats) and D (half
-// as many doubles, so that mitad(a, 0) and mitad(a, 1) widen the two halves of an F), masks
-// as all-ones lanes of F or D, and the operations below on them, each the one instruction
-// of its name: suma, resta, producto, cociente, compara<predicate> (the predicates eq_oq,
+// as many doubles, so that mitad(a, 0) and mitad(a, 1) widen the two halves of an F), MF and
+// MD (the masks of their lanes: all-ones lanes of F and D, or a mask register), and the
+// operations below on them, each the one instruction of its name: suma, resta, producto, cociente, compara<predicate> (the predicates eq_oq,
 // ge_oq, gt_oq, le_oq, lt_oq, neq_uq and ngt_uq, as AVX names them), y, o, y_no, elegir,
 // minimo, maximo, absoluto, neg, the loads and stores, a_float and mascara (two halves back
 // to F), por_float (a double through float and back), floats_distintos, en_medio, no_exacto,
@@ -36,28 +36,28 @@
 #pragma once
 
 // Ordered comparisons: false with a NaN, as the scalar tests are.
-F mayor_igual(F a, F b) { return compara<ge_oq>(a, b); }
-F mayor(F a, F b) { return compara<gt_oq>(a, b); }
-F igual(F a, F b) { return compara<eq_oq>(a, b); }
+MF mayor_igual(F a, F b) { return compara<ge_oq>(a, b); }
+MF mayor(F a, F b) { return compara<gt_oq>(a, b); }
+MF igual(F a, F b) { return compara<eq_oq>(a, b); }
 F menor_magnitud(F a, F b) { return minimo(absoluto(a), absoluto(b)); }
 F mayor_magnitud(F a, F b) { return maximo(absoluto(a), absoluto(b)); }
 // Lanes whose least and greatest magnitudes lie in [exacto_desde, exacto_hasta] (not NaN).
-F en_rango(F menor, F mayor_) {
+MF en_rango(F menor, F mayor_) {
     return y(compara<ge_oq>(menor, uno_f(exacto_desde)), compara<le_oq>(mayor_, uno_f(exacto_hasta)));
 }
 D mitad(F a, int h) { return h == 0 ? baja(a) : alta(a); }
-D suma_no_exacta(D s, D a, D b) {  // a + b rounded to s lost something
+MD suma_no_exacta(D s, D a, D b) {  // a + b rounded to s lost something
     const D bb = resta(s, a);
     const D error = suma(resta(a, resta(s, bb)), resta(b, bb));
     return compara<neq_uq>(error, cero_d());
 }
 // Lanes where some value within radio_relativo_brent * magnitud of v rounds to another float.
-D indeciso(D v, D magnitud) {
+MD indeciso(D v, D magnitud) {
     const D r = producto(magnitud, uno(radio_relativo_brent));
     return floats_distintos(resta(v, r), suma(v, r));
 }
 // Lanes where a and b (inexact, of about that magnitude) could compare either way.
-D ajustado(D a, D b) {
+MD ajustado(D a, D b) {
     const D radio = producto(suma(absoluto(a), absoluto(b)), uno(radio_relativo_brent));
     return compara<ngt_uq>(absoluto(resta(a, b)), radio);
 }
@@ -89,16 +89,16 @@ void guardar(float* f, std::size_t k, const Estado& s) {
 
 // The value fu at u taken in: the first value sets all three, a later one updates the
 // points kept (as actualizar in brent_reanudable.cpp).
-void tomar_valor(Estado* s, F fu, F primero) {
-    const F mejor = y_no(mayor_igual(s->fx, fu), primero);
-    const F peor = y_no(y_no(todos(), mayor_igual(s->fx, fu)), primero);
+void tomar_valor(Estado* s, F fu, MF primero) {
+    const MF mejor = y_no(mayor_igual(s->fx, fu), primero);
+    const MF peor = y_no(y_no(todos(), mayor_igual(s->fx, fu)), primero);
     // The trial point is the new best: the old best closes the interval on its side.
     // Otherwise the trial point closes it, and may become the second or third point.
-    const F derecha = mayor_igual(s->u, s->x), izquierda = mayor(s->x, s->u);
+    const MF derecha = mayor_igual(s->u, s->x), izquierda = mayor(s->x, s->u);
     const F a_mejor = elegir(derecha, s->x, s->a), b_mejor = elegir(derecha, s->b, s->x);
     const F a_peor = elegir(izquierda, s->u, s->a), b_peor = elegir(izquierda, s->b, s->u);
-    const F segundo = y(peor, o(mayor_igual(s->fw, fu), igual(s->w, s->x)));
-    const F tercero = y_no(y(peor, o(o(mayor_igual(s->fv, fu), igual(s->v, s->x)), igual(s->v, s->w))), segundo);
+    const MF segundo = y(peor, o(mayor_igual(s->fw, fu), igual(s->w, s->x)));
+    const MF tercero = y_no(y(peor, o(o(mayor_igual(s->fv, fu), igual(s->v, s->x)), igual(s->v, s->w))), segundo);
 
     Estado n = *s;
     n.a = elegir(mejor, a_mejor, elegir(peor, a_peor, s->a));
@@ -118,9 +118,9 @@ void tomar_valor(Estado* s, F fu, F primero) {
 // The stopping test, with the midpoint and the tolerances as the scalar step rounds them.
 struct Parada {
     F m, t1, t2;
-    F fin;       // the search has converged
-    F duda_fin;  // the test itself could go either way
-    F duda;      // m or t1 could be another float (matters only when the search goes on)
+    MF fin;       // the search has converged
+    MF duda_fin;  // the test itself could go either way
+    MF duda;      // m or t1 could be another float (matters only when the search goes on)
 };
 
 Parada prueba_de_parada(const Estado& s, float tol_f) {
@@ -129,7 +129,9 @@ Parada prueba_de_parada(const Estado& s, float tol_f) {
     Parada r;
     r.m = producto(uno_f(0.5f), suma_ab);  // exact unless below float's normal range
     r.duda = compara<lt_oq>(absoluto(suma_ab), uno_f(umbral_suma_extremos));
-    D t1_h[2], duda_t1_h[2], fin_h[2], duda_fin_h[2];
+    D t1_h[2];
+    MD duda_t1_h[2], fin_h[2], duda_fin_h[2];
+#pragma GCC unroll 2
     for (int h = 0; h < 2; ++h) {
         const D xh = mitad(x, h), ah = mitad(a, h), bh = mitad(b, h), mh = mitad(r.m, h);
         // t1 = tol |x| + 1e-10, the product exact.
@@ -157,19 +159,21 @@ Parada prueba_de_parada(const Estado& s, float tol_f) {
 // The parabola through (x, fx), (w, fw), (v, fv): its vertex lies at x + p/q, q >= 0.
 struct Parabola {
     F p, q;
-    F duda;  // p or q could be another float, or a difference is not exact (matters only when tried)
+    MF duda;  // p or q could be another float, or a difference is not exact (matters only when tried)
 };
 
 Parabola parabola(const Estado& s) {
     const F x = s.x;
     // Whether the differences of the parabola and of its tests are exact in double.
-    const F abscisas_exactas =
+    const MF abscisas_exactas =
         en_rango(menor_magnitud(menor_magnitud(menor_magnitud(x, s.w), menor_magnitud(s.v, s.a)), s.b),
                  mayor_magnitud(mayor_magnitud(mayor_magnitud(x, s.w), mayor_magnitud(s.v, s.a)), s.b));
-    const F valores_exactos =
+    const MF valores_exactos =
         en_rango(menor_magnitud(s.fx, menor_magnitud(s.fw, s.fv)), mayor_magnitud(s.fx, mayor_magnitud(s.fw, s.fv)));
     // r = (x - w)(fx - fv) and q = (x - v)(fx - fw), the differences exact.
-    D r_h[2], q0_h[2], duda_h[2];
+    D r_h[2], q0_h[2];
+    MD duda_h[2];
+#pragma GCC unroll 2
     for (int h = 0; h < 2; ++h) {
         const D xh = mitad(x, h), fxh = mitad(s.fx, h);
         const D xw = resta(xh, mitad(s.w, h)), xv = resta(xh, mitad(s.v, h));
@@ -182,12 +186,13 @@ Parabola parabola(const Estado& s) {
     const F r = a_float(r_h), q0 = a_float(q0_h);
     // p = (x - v) q - (x - w) r.
     D p_h[2];
+#pragma GCC unroll 2
     for (int h = 0; h < 2; ++h) {
         const D xh = mitad(x, h), qh = mitad(q0, h), rh = mitad(r, h);
         const D xw = resta(xh, mitad(s.w, h)), xv = resta(xh, mitad(s.v, h));
         const D pa = producto(xv, qh), menos_pb = producto(resta(cero_d(), xw), rh);
         p_h[h] = suma(pa, menos_pb);
-        const D no_exacta = o(
+        const MD no_exacta = o(
             o(no_exacto(pa, xv, qh), no_exacto(menos_pb, resta(cero_d(), xw), rh)),
             suma_no_exacta(p_h[h], pa, menos_pb));
         duda_h[h] = o(
@@ -197,7 +202,7 @@ Parabola parabola(const Estado& s) {
     pq.p = a_float(p_h);
     // q = 2 (q - r): one rounding, then a doubling, exact unless below float's normal range.
     const F q_menos_r = resta(q0, r);
-    const F diminuta =
+    const MF diminuta =
         y_no(compara<lt_oq>(absoluto(q_menos_r), uno_f(umbral_diferencia_parabola)), igual(q0, r));
     pq.q = suma(q_menos_r, q_menos_r);
     pq.p = elegir(mayor(pq.q, cero_f()), neg(pq.p), pq.p);
@@ -208,25 +213,26 @@ Parabola parabola(const Estado& s) {
 
 // Whether the parabola is tried and accepted, and its step.
 struct Aceptacion {
-    F intenta;  // the step before last is longer than t1: the parabola is tried
-    F acepta;   // tried, and its step is short enough and falls inside (a, b)
-    F d;        // the parabola's step, kept off the ends (read where accepted)
-    F duda;     // a test could go either way, or the step's end is outside the exact range
+    MF intenta;  // the step before last is longer than t1: the parabola is tried
+    MF acepta;   // tried, and its step is short enough and falls inside (a, b)
+    F d;         // the parabola's step, kept off the ends (read where accepted)
+    MF duda;     // a test could go either way, or the step's end is outside the exact range
 };
 
 Aceptacion aceptacion(const Estado& s, const Parada& t, const Parabola& pq) {
     const F x = s.x, p = pq.p, q = pq.q;
     // Rejected when the step is not less than half the step before last (an exact product
     // in double), or when the vertex falls outside (a, b).
-    D lejos_h[2], fuera_h[2], duda_h[2];
+    MD lejos_h[2], fuera_h[2], duda_h[2];
+#pragma GCC unroll 2
     for (int h = 0; h < 2; ++h) {
         const D ph = mitad(p, h), qh = mitad(q, h), xh = mitad(x, h);
         lejos_h[h] = compara<ge_oq>(absoluto(ph), absoluto(producto(producto(uno(0.5), qh), mitad(s.e, h))));
         const D ax = resta(mitad(s.a, h), xh), bx = resta(mitad(s.b, h), xh);
         const D qa = producto(qh, ax), qb = producto(qh, bx);
         fuera_h[h] = o(compara<ge_oq>(qa, ph), compara<ge_oq>(ph, qb));
-        const D duda_a = y(no_exacto(qa, qh, ax), ajustado(qa, ph));
-        const D duda_b = y(no_exacto(qb, qh, bx), ajustado(ph, qb));
+        const MD duda_a = y(no_exacto(qa, qh, ax), ajustado(qa, ph));
+        const MD duda_b = y(no_exacto(qb, qh, bx), ajustado(ph, qb));
         duda_h[h] = o(duda_a, duda_b);
     }
     Aceptacion r;
@@ -235,13 +241,14 @@ Aceptacion aceptacion(const Estado& s, const Parada& t, const Parabola& pq) {
     // The parabola's step; never within t2 of an end (u - a and b - u exact in double).
     const F d_parabola = cociente(p, q);
     const F u_parabola = suma(x, d_parabola);
-    D borde_h[2];
+    MD borde_h[2];
+#pragma GCC unroll 2
     for (int h = 0; h < 2; ++h) {
         const D uh = mitad(u_parabola, h), t2h = mitad(t.t2, h);
         borde_h[h] = o(compara<gt_oq>(t2h, resta(uh, mitad(s.a, h))),
                                   compara<gt_oq>(t2h, resta(mitad(s.b, h), uh)));
     }
-    const F u_exacta = en_rango(absoluto(u_parabola), absoluto(u_parabola));
+    const MF u_exacta = en_rango(absoluto(u_parabola), absoluto(u_parabola));
     const F t1_hacia_m = elegir(mayor_igual(t.m, x), t.t1, neg(t.t1));
     r.d = elegir(mascara(borde_h), t1_hacia_m, d_parabola);
     r.duda = o(y(r.intenta, mascara(duda_h)), y_no(r.acepta, u_exacta));
@@ -251,13 +258,15 @@ Aceptacion aceptacion(const Estado& s, const Parada& t, const Parabola& pq) {
 // Golden section into the larger part of the interval, as seen from the midpoint.
 struct Aurea {
     F e, d;
-    F duda;  // d could be another float (matters only when the parabola is not accepted)
+    MF duda;  // d could be another float (matters only when the parabola is not accepted)
 };
 
 Aurea seccion_aurea(const Estado& s, F m) {
     Aurea r;
     r.e = resta(elegir(mayor_igual(s.x, m), s.a, s.b), s.x);
-    D d_h[2], medio_h[2];
+    D d_h[2];
+    MD medio_h[2];
+#pragma GCC unroll 2
     for (int h = 0; h < 2; ++h) {
         d_h[h] = producto(uno(razon_aurea), mitad(r.e, h));
         medio_h[h] = en_medio(d_h[h]);  // it holds for a product in float's normal range
@@ -270,7 +279,7 @@ Aurea seccion_aurea(const Estado& s, F m) {
 // The next trial point: a step shorter than t1 is stretched to t1. It needs no mask of its
 // own: every operation is one float operation, or x +- t1, exact in double.
 F siguiente_abscisa(F x, F d, F t1) {
-    const F largo = mayor_igual(absoluto(d), t1);
+    const MF largo = mayor_igual(absoluto(d), t1);
     const F avance = elegir(largo, d, elegir(mayor_igual(d, cero_f()), t1, neg(t1)));
     return suma(x, avance);
 }
@@ -278,7 +287,7 @@ F siguiente_abscisa(F x, F d, F t1) {
 // The head of an iteration, as plantear_brent: sets e, d and u in the lanes that go on.
 // Returns the lanes that stop (converged) in *para and those left undecided in *dudoso;
 // an undecided lane keeps its e, d and u.
-void plantear(Estado* s, float tol_f, F* para, F* dudoso) {
+void plantear(Estado* s, float tol_f, MF* para, MF* dudoso) {
     const Parada t = prueba_de_parada(*s, tol_f);
     const Parabola pq = parabola(*s);
     const Aceptacion ac = aceptacion(*s, t, pq);
@@ -287,15 +296,37 @@ void plantear(Estado* s, float tol_f, F* para, F* dudoso) {
     const F e = elegir(ac.acepta, s->d, au.e);
     const F d = elegir(ac.acepta, ac.d, au.d);
     const F u = siguiente_abscisa(s->x, d, t.t1);
-    const F duda = o(o(t.duda, y(ac.intenta, pq.duda)), o(ac.duda, y_no(au.duda, ac.acepta)));
+    const MF duda = o(o(t.duda, y(ac.intenta, pq.duda)), o(ac.duda, y_no(au.duda, ac.acepta)));
 
     // The stopping test decides first: a lane that stops needs nothing else.
     *para = y_no(t.fin, t.duda_fin);
     *dudoso = o(t.duda_fin, y_no(duda, t.fin));
-    const F sigue = y_no(y_no(todos(), t.fin), *dudoso);
+    const MF sigue = y_no(y_no(todos(), t.fin), *dudoso);
     s->e = elegir(sigue, e, s->e);
     s->d = elegir(sigue, d, s->d);
     s->u = elegir(sigue, u, s->u);
+}
+
+// Eight lanes' bits (lane l at bit l) as eight bytes of 0 or 1, lane l at byte l: the seven
+// low bits spread by one product (their copies, seven bits apart, never overlap), the eighth
+// moved on its own.
+std::uint64_t bytes_de_bits(unsigned ocho) {
+    static_assert(std::endian::native == std::endian::little);
+    return ((ocho & 0x7Fu) * std::uint64_t{0x2040810204081} & std::uint64_t{0x0101010101010101}) |
+           (std::uint64_t{ocho & 0x80u} << 49);
+}
+
+// The bits of the first `hasta` lanes into p[0 .. hasta-1], one byte each.
+void escribir_bits(unsigned char* p, unsigned bits_, int hasta) {
+    for (int g = 0; g < ancho_f; g += 8) {
+        const std::uint64_t ocho = bytes_de_bits((bits_ >> g) & 0xFFu);
+        constexpr int entero = ancho_f < 8 ? ancho_f : 8;
+        if (hasta - g >= entero) {
+            std::memcpy(p + g, &ocho, entero);
+        } else {
+            for (int l = g; l < hasta; ++l) p[l] = static_cast<unsigned char>(ocho >> (8 * (l - g)));
+        }
+    }
 }
 
 // Steps columns 0 .. n-1 as pasos_brent_avx2 promises, `ancho_f` columns at a time.
@@ -306,10 +337,10 @@ int pasos_en_carriles(ColumnasBrent s, const float* valores, int n, unsigned cha
         std::int32_t* const iteracion = s.iteracion + c0;
         Estado e = cargar(f, s.columnas_fila);
         const Vueltas vueltas = leer_vueltas(iteracion);
-        const F limite = vueltas.limite;
+        const MF limite = vueltas.limite;
         tomar_valor(&e, cargar_f(valores + c0), vueltas.primero);
         const F e_antes = e.e, d_antes = e.d, u_antes = e.u;
-        F para, dudoso;
+        MF para, dudoso;
         plantear(&e, s.tol, &para, &dudoso);
         // A lane at the limit keeps the points it has just updated and goes no further; the
         // scalar search does not count the iteration it gives up in.
@@ -322,7 +353,7 @@ int pasos_en_carriles(ColumnasBrent s, const float* valores, int n, unsigned cha
         const int hasta = n - c0 < ancho_f ? n - c0 : ancho_f;
         if ((m_limite | m_dudoso) == 0) {
             static_assert(paso_sigue == 0 && paso_termina == 1);
-            for (int l = 0; l < hasta; ++l) desenlace[c0 + l] = static_cast<unsigned char>((m_para >> l) & 1);
+            escribir_bits(desenlace + c0, m_para, hasta);
             continue;
         }
         for (int l = 0; l < hasta; ++l) {

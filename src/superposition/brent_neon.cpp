@@ -8,8 +8,10 @@
 // Nothing here may be an inline function shared with other files (see objetivo_avx2.cpp).
 #include <arm_neon.h>
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "superposition/aviso_brent.hpp"
 #include "superposition/brent_carriles.hpp"
@@ -22,6 +24,8 @@ namespace {
 constexpr int ancho_f = 4;
 using F = float32x4_t;  // four floats
 using D = float64x2_t;  // two doubles: one half of F
+using MF = F;      // masks: all-ones lanes
+using MD = D;
 
 // The comparisons' predicates: ordered ones are false with a NaN, unordered ones true.
 enum Predicado : int { eq_oq, ge_oq, gt_oq, le_oq, lt_oq, neq_uq, ngt_uq };
