@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "state/estado.hpp"
@@ -32,15 +34,18 @@ struct Conjunto {
     std::vector<std::int32_t> iteracion;
     std::vector<unsigned char> desenlaces;
     std::vector<float> menor, angulo;  // each condition's result: least value and its abscissa
-    std::vector<float> reflejados;     // pair q's second ring under (v, a, b) at 3*N*(8q + 4v + 2a + b)
+    std::vector<float> reflejado;      // one of a pair's eight (v, a, b) blocks
+    std::vector<double> bloques;       // those eight widened as cargar_par reads them
     std::vector<float> candidato;      // one column's candidate, for the x87 path
     std::vector<double> columnas;      // the candidates of the running searches, in lanes
     std::vector<int> condicion;        // the search in column p: pair q's condition c as q*condiciones + c
     std::vector<float> valores;
     std::vector<unsigned char> dudosos;
     std::vector<double> primero;
-    std::vector<int> avisos;  // per pair, the searches that reached the iteration limit
-    int condiciones = 0;      // per pair
+    std::vector<int> avisos;     // per pair, the searches that reached the iteration limit
+    std::vector<int> inicios;    // per start position, its start atom u
+    std::vector<int> acabadas;   // the columns whose search ended in the last step, in order
+    int condiciones = 0;         // per pair
     CuentaCarriles cuenta{0, 0, 0, 0};
 };
 
@@ -53,6 +58,14 @@ bool apto_para_carriles(const float* P) {
         if (!(c <= coordenada_maxima) || (c != 0.0 && c < coordenada_minima)) return false;
     }
     return true;
+}
+
+// Whether any of the eight flags from p on is set: most steps set none, and a word
+// tells so at once (the flags are bytes of 0 or a small code).
+bool alguno_de_ocho(const unsigned char* flags, std::size_t p) {
+    std::uint64_t ocho;
+    std::memcpy(&ocho, flags + p, sizeof ocho);
+    return ocho != 0;
 }
 
 // The lanes of one pair: the kernel of the objective (none on the x87 path), the Brent
@@ -79,10 +92,66 @@ Motor motor(Carriles carriles) {
     return m;
 }
 
-// Readies this thread's state for the pairs (first, seconds[q]), q < pares: one column per
-// condition of each, holding its candidate and a new search; returns the searches'
-// columns. Columns past the searches are padding: they repeat pair 0's condition 0 and are
-// never read back.
+// Column `a` takes the candidate, the search state and the condition of column `de`.
+void copiar_columna(Conjunto& cj, std::size_t columnas_fila, std::size_t a, std::size_t de) {
+    const std::size_t bloque = 3 * static_cast<std::size_t>(N);
+    cj.condicion[a] = cj.condicion[de];
+    double* const columnas = cj.columnas.data();
+    for (std::size_t e = 0; e < bloque; ++e) columnas[e * columnas_fila + a] = columnas[e * columnas_fila + de];
+    float* const filas = cj.brent.data();
+    for (std::size_t k = 0; k < filas_brent; ++k) filas[k * columnas_fila + a] = filas[k * columnas_fila + de];
+    cj.iteracion[a] = cj.iteracion[de];
+}
+
+// Pair q's conditions into columns base .. base + condiciones - 1, each with its candidate
+// and a new search.
+void cargar_par(Conjunto& cj, const ColumnasBrent& brent, const float* second, int q, std::size_t base) {
+    const std::size_t n_atomos = static_cast<std::size_t>(N);
+    const std::size_t bloque = 3 * n_atomos;
+    const std::size_t columnas_fila = brent.columnas_fila;
+    // The eight reversed, mirrored and turned-over blocks (the block is finite: the lanes
+    // take no other), widened, each entry plus +0 and the rows twice over, so that start u
+    // reads N rows in a row from row u on: the rows from atom u on as cambio's shift
+    // product gives them, every row one exact term added to +0 (a -0 becomes +0, every
+    // other value stays). With no shift and no factor the block is taken as it is, -0 kept.
+    for (int vab = 0; vab < 8; ++vab) {
+        const Condicion k = condicion(vab);
+        cambio_finito(k.v, k.a, k.b, second, cj.reflejado.data());
+        double* const t = cj.bloques.data() + 2 * bloque * static_cast<std::size_t>(vab);
+        for (std::size_t e = 0; e < bloque; ++e) t[e] = t[bloque + e] = cj.reflejado[e] + 0.0f;
+    }
+    double* const tal_cual = cj.bloques.data() + 16 * bloque;
+    for (std::size_t e = 0; e < bloque; ++e) tal_cual[e] = second[e];
+    const int inicios = cj.condiciones / 8;
+    for (int s = 0; s < inicios; ++s) {
+        const std::size_t u = static_cast<std::size_t>(cj.inicios[static_cast<std::size_t>(s)]);
+        for (int vab = 0; vab < 8; ++vab) {
+            const int c = 8 * s + vab;
+            const std::size_t p = base + static_cast<std::size_t>(c);
+            cj.condicion[p] = q * cj.condiciones + c;
+            const double* const origen =
+                u == 0 && vab == 0 ? tal_cual : cj.bloques.data() + 2 * bloque * static_cast<std::size_t>(vab) + 3 * u;
+            double* const destino = cj.columnas.data() + p;
+            for (std::size_t e = 0; e < bloque; ++e) destino[e * columnas_fila] = origen[e];
+        }
+    }
+    // A new search in the first column, then its state along the rows.
+    BusquedaBrent nueva;
+    iniciar_brent(&nueva, angulo_abajo, angulo_inicio, angulo_arriba, tolerancia_angulo);
+    guardar_columna_brent(brent, base, nueva);
+    const std::size_t fin = base + static_cast<std::size_t>(cj.condiciones);
+    for (std::size_t k = 0; k < filas_brent; ++k) {
+        float* const fila = cj.brent.data() + k * columnas_fila;
+        const float valor = fila[base];
+        for (std::size_t p = base + 1; p < fin; ++p) fila[p] = valor;
+    }
+    const std::int32_t iteracion = cj.iteracion[base];
+    for (std::size_t p = base + 1; p < fin; ++p) cj.iteracion[p] = iteracion;
+}
+
+// Readies this thread's state for the pairs (first, seconds[q]), q < pares, with one column
+// per condition of each, and loads all of them; returns the searches' columns. Columns
+// past the searches are padding: they repeat pair 0's condition 0 and are never read back.
 ColumnasBrent preparar(Conjunto& cj, const float* first, const float* const* seconds, int pares, int condiciones) {
     const int busquedas = pares * condiciones;
     const int columnas = (busquedas + ancho_maximo - 1) / ancho_maximo * ancho_maximo;
@@ -95,40 +164,23 @@ ColumnasBrent preparar(Conjunto& cj, const float* first, const float* const* sec
     cj.angulo.resize(static_cast<std::size_t>(busquedas));
     cj.avisos.assign(static_cast<std::size_t>(pares), 0);
     cj.condiciones = condiciones;
+    cj.reflejado.resize(bloque);
+    cj.bloques.resize(17 * bloque);
     cj.candidato.resize(bloque);
     cj.columnas.resize(bloque * columnas_fila);
     cj.condicion.resize(columnas_fila);
     cj.valores.resize(columnas_fila);
     cj.dudosos.resize(columnas_fila);
+    cj.acabadas.resize(columnas_fila);
     cj.primero.resize(bloque);
     for (std::size_t e = 0; e < bloque; ++e) cj.primero[e] = first[e];
+    cj.inicios.resize(static_cast<std::size_t>(condiciones / 8));
+    for (int s = 0; s < condiciones / 8; ++s) cj.inicios[static_cast<std::size_t>(s)] = condicion(8 * s).u;
 
-    // The eight reversed, mirrored and turned-over blocks, once (the block is finite: the
-    // lanes take no other); each start position then picks their rows from atom s - 1 on.
-    // For a finite block that is what cambio's shift product gives: every row is one exact
-    // term added to +0, so a -0 becomes +0 and every other value stays.
-    cj.reflejados.resize(8 * bloque * static_cast<std::size_t>(pares));
-    for (int q = 0; q < pares; ++q)
-        for (int vab = 0; vab < 8 && vab < condiciones; ++vab) {
-            const Condicion k = condicion(vab);
-            cambio_finito(k.v, k.a, k.b, seconds[q], cj.reflejados.data() + bloque * static_cast<std::size_t>(8 * q + vab));
-        }
-    const std::size_t n_atomos = static_cast<std::size_t>(N);
-    for (int p = 0; p < columnas; ++p) {
-        const int g = p < busquedas ? p : 0;
-        const int q = g / condiciones, c = g % condiciones;
-        cj.condicion[static_cast<std::size_t>(p)] = g;
-        const float* const origen = cj.reflejados.data() + bloque * static_cast<std::size_t>(8 * q + c % 8);
-        const std::size_t u = static_cast<std::size_t>(condicion(c).u);
-        double* const destino = cj.columnas.data() + static_cast<std::size_t>(p);
-        for (std::size_t m = 0, fila = u; m < n_atomos; ++m, fila = fila + 1 == n_atomos ? 0 : fila + 1)
-            for (std::size_t q = 0; q < 3; ++q)
-                destino[(3 * m + q) * columnas_fila] = u == 0 ? origen[3 * m + q] : origen[3 * fila + q] + 0.0f;
-    }
     const ColumnasBrent brent{cj.brent.data(), columnas_fila, cj.iteracion.data(), tolerancia_angulo};
-    BusquedaBrent nueva;
-    iniciar_brent(&nueva, angulo_abajo, angulo_inicio, angulo_arriba, tolerancia_angulo);
-    for (std::size_t p = 0; p < columnas_fila; ++p) guardar_columna_brent(brent, p, nueva);
+    for (int q = 0; q < pares; ++q)
+        cargar_par(cj, brent, seconds[q], q, static_cast<std::size_t>(q) * static_cast<std::size_t>(condiciones));
+    for (std::size_t p = static_cast<std::size_t>(busquedas); p < columnas_fila; ++p) copiar_columna(cj, columnas_fila, p, 0);
     return brent;
 }
 
@@ -139,6 +191,7 @@ ColumnasBrent preparar(Conjunto& cj, const float* first, const float* const* sec
 void paso_conjunto(Conjunto& cj, const ColumnasBrent& brent, const Motor& m, int activas) {
     const std::size_t bloque = 3 * static_cast<std::size_t>(N);
     const std::size_t columnas_fila = brent.columnas_fila;
+    const std::size_t n_activas = static_cast<std::size_t>(activas);
     // The angles wanted stand in the searches' row u: the kernels read them there.
     float* const abscisas = cj.brent.data() + fila_u * columnas_fila;
     const int n = (activas + m.ancho - 1) / m.ancho * m.ancho;
@@ -148,14 +201,18 @@ void paso_conjunto(Conjunto& cj, const ColumnasBrent& brent, const Motor& m, int
     else
         for (int p = 0; p < n; ++p) cj.dudosos[static_cast<std::size_t>(p)] = 1;
     cj.cuenta.evaluaciones += activas;
-    for (int p = 0; p < activas; ++p) {
-        const std::size_t pp = static_cast<std::size_t>(p);
-        if (cj.dudosos[pp] == 0) continue;
-        // The candidate of this column, back to float exactly.
-        for (std::size_t e = 0; e < bloque; ++e)
-            cj.candidato[e] = static_cast<float>(cj.columnas[e * columnas_fila + pp]);
-        cj.valores[pp] = desviacion_girada(p_If1, cj.candidato.data(), abscisas[pp]);
-        ++cj.cuenta.recalculadas;
+    // Flags past the searches (up to the padded width, within the row) are looked at in
+    // the words and passed over.
+    for (std::size_t p0 = 0; p0 < n_activas; p0 += 8) {
+        if (!alguno_de_ocho(cj.dudosos.data(), p0)) continue;
+        for (std::size_t pp = p0; pp < p0 + 8 && pp < n_activas; ++pp) {
+            if (cj.dudosos[pp] == 0) continue;
+            // The candidate of this column, back to float exactly.
+            for (std::size_t e = 0; e < bloque; ++e)
+                cj.candidato[e] = static_cast<float>(cj.columnas[e * columnas_fila + pp]);
+            cj.valores[pp] = desviacion_girada(p_If1, cj.candidato.data(), abscisas[pp]);
+            ++cj.cuenta.recalculadas;
+        }
     }
     const PasosBrent pasos = activas <= 8 ? m.pasos_hasta_8 : m.pasos;
     // The iteration limit's messages are counted here and handed to each pair afterwards:
@@ -163,43 +220,49 @@ void paso_conjunto(Conjunto& cj, const ColumnasBrent& brent, const Motor& m, int
     int avisos = 0;
     int* const antes = avisos_diferidos;
     avisos_diferidos = &avisos;
-    const int dudosos = pasos(brent, cj.valores.data(), activas, cj.desenlaces.data());
+    int dudosos = pasos(brent, cj.valores.data(), activas, cj.desenlaces.data());
     avisos_diferidos = antes;
     for (int p = 0; p < activas && avisos > 0; ++p)
         if (cj.desenlaces[static_cast<std::size_t>(p)] == paso_limite)
             ++cj.avisos[static_cast<std::size_t>(cj.condicion[static_cast<std::size_t>(p)] / cj.condiciones)], --avisos;
     if (pasos != pasos_brent_escalar) cj.cuenta.pasos += activas;
-    for (int p = 0; p < activas && dudosos > 0; ++p) {
-        const std::size_t pp = static_cast<std::size_t>(p);
+    for (std::size_t pp = 0; pp < n_activas && dudosos > 0; ++pp) {
         if (cj.desenlaces[pp] != paso_dudoso) continue;
         BusquedaBrent b = columna_brent(brent, pp);
         cj.desenlaces[pp] = plantear_brent(&b) ? paso_sigue : paso_termina;
         guardar_columna_brent(brent, pp, b);
         ++cj.cuenta.pasos_escalares;
+        --dudosos;
     }
 }
 
-// The searches that ended in this step leave their result to their condition and their
-// column to the last running search (already stepped); returns how many still run.
+// The searches that ended in this step leave their result to their condition, and the
+// running searches past the new end fill their columns (the order of the columns is
+// immaterial: every column is computed on its own); returns how many still run.
 int compactar(Conjunto& cj, std::size_t columnas_fila, int activas) {
-    const std::size_t bloque = 3 * static_cast<std::size_t>(N);
-    for (int p = activas - 1; p >= 0; --p) {
-        const std::size_t pp = static_cast<std::size_t>(p);
-        if (cj.desenlaces[pp] == paso_sigue) continue;
+    const std::size_t n_activas = static_cast<std::size_t>(activas);
+    int* const acabadas = cj.acabadas.data();
+    std::size_t k = 0;
+    for (std::size_t p0 = 0; p0 < n_activas; p0 += 8) {
+        if (!alguno_de_ocho(cj.desenlaces.data(), p0)) continue;
+        for (std::size_t pp = p0; pp < p0 + 8 && pp < n_activas; ++pp)
+            if (cj.desenlaces[pp] != paso_sigue) acabadas[k++] = static_cast<int>(pp);
+    }
+    for (std::size_t t = 0; t < k; ++t) {
+        const std::size_t pp = static_cast<std::size_t>(acabadas[t]);
         const std::size_t c = static_cast<std::size_t>(cj.condicion[pp]);
         cj.menor[c] = cj.brent[fila_fx * columnas_fila + pp];
         cj.angulo[c] = cj.brent[fila_x * columnas_fila + pp];
-        const std::size_t ultima = static_cast<std::size_t>(--activas);
-        if (pp != ultima) {
-            cj.condicion[pp] = cj.condicion[ultima];
-            for (std::size_t e = 0; e < bloque; ++e)
-                cj.columnas[e * columnas_fila + pp] = cj.columnas[e * columnas_fila + ultima];
-            for (std::size_t k = 0; k < filas_brent; ++k)
-                cj.brent[k * columnas_fila + pp] = cj.brent[k * columnas_fila + ultima];
-            cj.iteracion[pp] = cj.iteracion[ultima];
-        }
     }
-    return activas;
+    // The holes below the new end, in order, take the running columns at or past it, in order.
+    const std::size_t quedan = n_activas - k;
+    std::size_t de = quedan, saltar = 0;
+    while (saltar < k && static_cast<std::size_t>(acabadas[saltar]) < quedan) ++saltar;
+    for (std::size_t t = 0; t < k && static_cast<std::size_t>(acabadas[t]) < quedan; ++t) {
+        while (saltar < k && static_cast<std::size_t>(acabadas[saltar]) == de) ++saltar, ++de;
+        copiar_columna(cj, columnas_fila, static_cast<std::size_t>(acabadas[t]), de++);
+    }
+    return static_cast<int>(quedan);
 }
 
 // The searches of the pairs (first, seconds[q]) to the end, all in lanes.
@@ -222,7 +285,8 @@ float registrar(const Conjunto& cj, int q) {
     const std::size_t c0 = static_cast<std::size_t>(q) * static_cast<std::size_t>(cj.condiciones);
     for (int c = 0; c < cj.condiciones; ++c) {
         const std::size_t g = c0 + static_cast<std::size_t>(c);
-        anotar_condicion(c, cj.menor[g], cj.angulo[g]);
+        // anotar_condicion's own test, made here first: most conditions do not enter.
+        if (dmin > cj.menor[g]) anotar_condicion(c, cj.menor[g], cj.angulo[g]);
     }
     return dmin;
 }
