@@ -1,8 +1,10 @@
-// Brent searches stepped sixteen at a time in AVX-512 lanes (built with -mavx512f, as objetivo_avx512.cpp is).
+// Brent searches stepped sixteen at a time in AVX-512 lanes (built with -mavx512f -mavx512dq).
 //
 // The step and its exactness argument are in brent_carriles_cuerpo.hpp; here are the lanes
 // it runs on: sixteen floats, and their halves as eight doubles. A mask is a mask register,
-// one bit per lane, as the comparisons leave it and the blends read it.
+// one bit per lane, as the comparisons leave it and the blends read it; those of eight
+// double lanes are joined with AVX-512DQ's 8-bit mask operations, which keep them there
+// (with AVX-512F alone they go through the general registers).
 //
 // Nothing here may be an inline function shared with other files (see objetivo_avx2.cpp).
 // GCC 12's AVX-512 intrinsics fill the unused source of their unmasked forms with an
@@ -77,8 +79,8 @@ template <int P>
 MD compara(D a, D b) {
     return _mm512_cmp_pd_mask(a, b, P);
 }
-MD y(MD a, MD b) { return static_cast<MD>(a & b); }
-MD o(MD a, MD b) { return static_cast<MD>(a | b); }
+MD y(MD a, MD b) { return _kand_mask8(a, b); }
+MD o(MD a, MD b) { return _kor_mask8(a, b); }
 D absoluto(D a) { return _mm512_castsi512_pd(_mm512_andnot_si512(entero(uno(-0.0)), entero(a))); }
 D por_float(D a) { return _mm512_cvtps_pd(_mm512_cvtpd_ps(a)); }
 D baja(F a) { return _mm512_cvtps_pd(_mm512_castps512_ps256(a)); }

@@ -49,7 +49,7 @@ enum PasoBrent : unsigned char {
 int pasos_brent_avx2(ColumnasBrent s, const float* valores, int n, unsigned char* desenlace);
 
 // The same, sixteen columns at a time, up to the next multiple of 16 (columnas_fila must be
-// one). Only on a processor with AVX-512F.
+// one). Only on a processor with AVX-512F and AVX-512DQ.
 int pasos_brent_avx512(ColumnasBrent s, const float* valores, int n, unsigned char* desenlace);
 
 // The same, four columns at a time, up to the next multiple of 4. Only on 64-bit ARM.

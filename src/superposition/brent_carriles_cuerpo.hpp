@@ -39,8 +39,6 @@
 MF mayor_igual(F a, F b) { return compara<ge_oq>(a, b); }
 MF mayor(F a, F b) { return compara<gt_oq>(a, b); }
 MF igual(F a, F b) { return compara<eq_oq>(a, b); }
-F menor_magnitud(F a, F b) { return minimo(absoluto(a), absoluto(b)); }
-F mayor_magnitud(F a, F b) { return maximo(absoluto(a), absoluto(b)); }
 // Lanes whose least and greatest magnitudes lie in [exacto_desde, exacto_hasta] (not NaN).
 MF en_rango(F menor, F mayor_) {
     return y(compara<ge_oq>(menor, uno_f(exacto_desde)), compara<le_oq>(mayor_, uno_f(exacto_hasta)));
@@ -165,11 +163,11 @@ struct Parabola {
 Parabola parabola(const Estado& s) {
     const F x = s.x;
     // Whether the differences of the parabola and of its tests are exact in double.
-    const MF abscisas_exactas =
-        en_rango(menor_magnitud(menor_magnitud(menor_magnitud(x, s.w), menor_magnitud(s.v, s.a)), s.b),
-                 mayor_magnitud(mayor_magnitud(mayor_magnitud(x, s.w), mayor_magnitud(s.v, s.a)), s.b));
-    const MF valores_exactos =
-        en_rango(menor_magnitud(s.fx, menor_magnitud(s.fw, s.fv)), mayor_magnitud(s.fx, mayor_magnitud(s.fw, s.fv)));
+    const F ax = absoluto(x), aw = absoluto(s.w), av = absoluto(s.v), aa = absoluto(s.a), ab = absoluto(s.b);
+    const MF abscisas_exactas = en_rango(minimo(minimo(minimo(ax, aw), minimo(av, aa)), ab),
+                                         maximo(maximo(maximo(ax, aw), maximo(av, aa)), ab));
+    const F afx = absoluto(s.fx), afw = absoluto(s.fw), afv = absoluto(s.fv);
+    const MF valores_exactos = en_rango(minimo(afx, minimo(afw, afv)), maximo(afx, maximo(afw, afv)));
     // r = (x - w)(fx - fv) and q = (x - v)(fx - fw), the differences exact.
     D r_h[2], q0_h[2];
     MD duda_h[2];
@@ -245,8 +243,7 @@ Aceptacion aceptacion(const Estado& s, const Parada& t, const Parabola& pq) {
 #pragma GCC unroll 2
     for (int h = 0; h < 2; ++h) {
         const D uh = mitad(u_parabola, h), t2h = mitad(t.t2, h);
-        borde_h[h] = o(compara<gt_oq>(t2h, resta(uh, mitad(s.a, h))),
-                                  compara<gt_oq>(t2h, resta(mitad(s.b, h), uh)));
+        borde_h[h] = o(compara<gt_oq>(t2h, resta(uh, mitad(s.a, h))), compara<gt_oq>(t2h, resta(mitad(s.b, h), uh)));
     }
     const MF u_exacta = en_rango(absoluto(u_parabola), absoluto(u_parabola));
     const F t1_hacia_m = elegir(mayor_igual(t.m, x), t.t1, neg(t.t1));

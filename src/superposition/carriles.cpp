@@ -18,7 +18,7 @@ Carriles carriles_del_procesador() {
 #if defined(__x86_64__)
     __builtin_cpu_init();
     if (!__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("fma")) return Carriles::sse2;
-    if (__builtin_cpu_supports("avx512f")) return Carriles::avx512;
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq")) return Carriles::avx512;
     return Carriles::avx2;
 #else
     return Carriles::sse2;  // two lanes of Advanced SIMD, which every 64-bit ARM processor has

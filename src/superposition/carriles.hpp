@@ -7,7 +7,7 @@ enum class Carriles {
     escalar,  // the conditions one after another, each objective value on the x87 path
     sse2,     // the searches of a pair in lockstep, two objective values at a time (on ARM, NEON)
     avx2,     // the same, four at a time (needs AVX2 and FMA)
-    avx512,   // the same, eight at a time (needs AVX-512F besides; the Brent steps as for avx2)
+    avx512,   // the same, eight at a time (needs AVX-512F and DQ besides; the Brent steps sixteen at a time)
 };
 // Each kind of lanes runs wherever a wider one does: a processor that runs `c` runs
 // every kind below it, and the tests ask for "at least" with <.
