@@ -11,6 +11,7 @@
 // Only constants: nothing here may become code shared by files built for other instruction sets.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 namespace anillos {
@@ -64,6 +65,35 @@ constexpr double coordenada_maxima = 0x1p36;
 // float's least normal value, so the partial sums and their roundings stay normal, where
 // the window holds; a smaller one sends the value to the scalar path.
 constexpr double suma_minima_carriles = 0x1p-120;
+
+// ---- The quick pass of the AVX2 and AVX-512 kernels ----
+
+// The quick pass rounds a double to float on its bits: it adds medio_float + ventana_filtro
+// to them and clears the dropped ones. With d the dropped bits, the add carries into the kept
+// bits exactly when d >= medio_float - ventana_filtro, so the result is the nearest float (d
+// below medio_float rounds down, above it up) for every d outside
+// [medio_float - ventana_filtro, medio_float + ventana_filtro); and d lies inside that interval
+// exactly when the dropped bits of the sum are below 2 ventana_filtro, which for a power of two
+// is one test of the bits from log2(2 ventana_filtro) up. A lane that meets such a value, a
+// tie among them, goes to the exact kernel; the interval contains the exact kernel's window,
+// so every value that kernel would mark, or would decide by its exemptions (exact squares
+// and sums, which it rounds right even on a tie), is handed to it. The sign bit is left
+// alone, so a negative value rounds as its magnitude; a carry into the exponent gives the
+// least float of the next binade, as it should; zero, of either sign, stays itself.
+constexpr std::int64_t ventana_filtro = 64;
+static_assert(std::has_single_bit(static_cast<std::uint64_t>(ventana_filtro)), "one test of the high dropped bits");
+static_assert(ventana_filtro > ventana_medio_ulps, "the quick pass's window must contain the exact kernel's");
+static_assert(2 * ventana_filtro < medio_float, "the window must lie inside the dropped bits");
+constexpr std::int64_t mascara_filtro = mascara_caidos & ~(2 * ventana_filtro - 1);
+
+// That rounding holds for a double whose float lies in float's normal range. By the range of
+// the coordinates above, the products, turned coordinates, square roots, totals and means
+// are normal; the cosine and sine are held to it by coordenada_minima, the sums w1 and w2 by
+// suma_minima_carriles. The one value that can fall below is the first square w0 = d0^2 (a
+// zero first coordinate of the first ring and a turned one near zero give a tiny d0). The
+// quick pass keeps the least w0 instead of the least sum: w1 = float(w0) + d1^2 is at least
+// float(w0), and rounding is monotone, so a least w0 of suma_minima_carriles or more keeps
+// every w0 and every w1 there; a smaller one (an exact zero too) goes to the exact kernel.
 
 // ---- The Brent lanes ----
 

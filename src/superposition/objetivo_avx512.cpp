@@ -65,17 +65,34 @@ struct V {
     }
     static Mascara y(Mascara a, Mascara b) { return static_cast<Mascara>(a & b); }
 
+    // The quick pass (margenes_carriles.hpp): a mask bit per lane, set while every double
+    // the lane rounded lay outside the quick pass's window.
+    using Lejos = __mmask8;
+    static Lejos lejos_inicial(D coseno, D seno) { return static_cast<Lejos>(~fuera_de_rango(coseno, seno)); }
+    static D redondear(D v, Lejos& lejos) {
+        const __m512i t = _mm512_add_epi64(_mm512_castpd_si512(v), _mm512_set1_epi64(medio_float + ventana_filtro));
+        lejos = _mm512_mask_test_epi64_mask(lejos, t, _mm512_set1_epi64(mascara_filtro));
+        return _mm512_castsi512_pd(_mm512_andnot_si512(_mm512_set1_epi64(mascara_caidos), t));
+    }
+    static bool todos_lejos(Lejos lejos, D menor_cuadrado) {
+        const __mmask8 normal = _mm512_cmp_pd_mask(menor_cuadrado, _mm512_set1_pd(suma_minima_carriles), _CMP_GE_OQ);
+        return (lejos & normal) == 0xFF;
+    }
+
+    // A cosine or sine below the range of the error bounds (or not a number).
+    static __mmask8 fuera_de_rango(D c, D s) {
+        const D minimo = _mm512_set1_pd(coordenada_minima);
+        return _mm512_cmp_pd_mask(_mm512_abs_pd(c), minimo, _CMP_NGE_UQ) |
+               (_mm512_cmp_pd_mask(_mm512_abs_pd(s), minimo, _CMP_LT_OQ) &
+                _mm512_cmp_pd_mask(s, _mm512_setzero_pd(), _CMP_NEQ_UQ));
+    }
+
     static void marcar(Vigia vigia, D menor_suma, D c, D s, unsigned char* dudosos) {
         const __m512i bajos = _mm512_and_si512(vigia, _mm512_set1_epi64(0xFFFFFFFF));
         const __mmask8 cerca = _mm512_cmple_epu64_mask(bajos, _mm512_set1_epi64(anchura_vigia));
-        const D minimo = _mm512_set1_pd(coordenada_minima);
-        // A cosine or sine below the range of the error bounds (or not a number), a sum of
-        // squares outside float's normal range.
-        const __mmask8 fuera =
-            _mm512_cmp_pd_mask(_mm512_abs_pd(c), minimo, _CMP_NGE_UQ) |
-            (_mm512_cmp_pd_mask(_mm512_abs_pd(s), minimo, _CMP_LT_OQ) &
-             _mm512_cmp_pd_mask(s, _mm512_setzero_pd(), _CMP_NEQ_UQ)) |
-            _mm512_cmp_pd_mask(menor_suma, _mm512_set1_pd(suma_minima_carriles), _CMP_NGE_UQ);
+        // A sum of squares outside float's normal range.
+        const __mmask8 fuera = fuera_de_rango(c, s) |
+                               _mm512_cmp_pd_mask(menor_suma, _mm512_set1_pd(suma_minima_carriles), _CMP_NGE_UQ);
         const unsigned mascara = static_cast<unsigned>(cerca | fuera);
         for (int l = 0; l < ancho; ++l) dudosos[l] = static_cast<unsigned char>((mascara >> l) & 1);
     }

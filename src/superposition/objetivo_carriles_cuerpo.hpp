@@ -81,13 +81,93 @@ void evaluar_grupos(const double* primero, const double* candidatos, std::size_t
     }
 }
 
+// The quick pass, for a V that has one (its type `Lejos`): the same arithmetic, with each
+// rounding to float done on the bits by `V::redondear`, which is the nearest float only for a
+// double far from every float midpoint and in float's normal range (margenes_carriles.hpp).
+// `lejos` keeps, per lane, whether every rounded double so far was such a one. Leaves the
+// values of every group and returns the groups (bit g for group g) with a lane it cannot
+// vouch for; for the others the exact kernel would give the same values and no marks.
+template <class V, int grupos>
+unsigned filtrar_grupos(const double* primero, const double* candidatos, std::size_t columnas_fila,
+                        const float* angulos, float* valores, int atomos) {
+    using D = typename V::D;
+    D c[grupos], s[grupos], total[grupos], menor_cuadrado[grupos];
+    typename V::Lejos lejos[grupos];
+    for (int g = 0; g < grupos; ++g) {
+        D seno, coseno;
+        V::seno_coseno(V::angulos(angulos + g * V::ancho), &seno, &coseno);
+        lejos[g] = V::lejos_inicial(coseno, seno);
+        c[g] = V::redondear(coseno, lejos[g]);
+        s[g] = V::redondear(seno, lejos[g]);
+        total[g] = V::uno(0.0);
+        menor_cuadrado[g] = V::uno(1.0);
+    }
+    for (int a = 0; a < atomos; ++a) {
+        const D primero0 = V::uno(primero[3 * a]);
+        const D primero1 = V::uno(primero[3 * a + 1]);
+        const D primero2 = V::uno(primero[3 * a + 2]);
+        const double* fila = candidatos + 3 * static_cast<std::size_t>(a) * columnas_fila;
+        for (int g = 0; g < grupos; ++g) {
+            const double* k = fila + static_cast<std::size_t>(g * V::ancho);
+            const D x = V::cargar(k);
+            const D y = V::cargar(k + columnas_fila);
+            const D z = V::cargar(k + 2 * columnas_fila);
+            // As in evaluar_grupos; the exact products x*c and x*s are rounded on the bits too,
+            // so a tie among them goes to the exact kernel, which rounds it right.
+            const D x_c = V::redondear(V::mul(x, c[g]), lejos[g]);
+            const D x_s = V::redondear(V::mul(x, s[g]), lejos[g]);
+            const D u0 = V::add(x_c, V::mul(y, s[g]));
+            const D u1 = V::sub(V::mul(y, c[g]), x_s);
+            const D d0 = V::sub(primero0, V::redondear(u0, lejos[g]));
+            const D d1 = V::sub(primero1, V::redondear(u1, lejos[g]));
+            const D d2 = V::sub(primero2, z);
+            const D w0 = V::mul(d0, d0);
+            menor_cuadrado[g] = V::min(menor_cuadrado[g], w0);
+            const D w1 = V::add(V::redondear(w0, lejos[g]), V::mul(d1, d1));
+            const D w2 = V::add(V::redondear(w1, lejos[g]), V::mul(d2, d2));
+            const D w3 = V::add(total[g], V::sqrt(V::redondear(w2, lejos[g])));
+            total[g] = V::redondear(w3, lejos[g]);
+        }
+    }
+    unsigned rehacer = 0;
+    for (int g = 0; g < grupos; ++g) {
+        const D media = V::div(total[g], V::uno(static_cast<double>(atomos)));
+        V::guardar(valores + g * V::ancho, media);
+        V::redondear(media, lejos[g]);
+        if (!V::todos_lejos(lejos[g], menor_cuadrado[g])) rehacer |= 1u << g;
+    }
+    return rehacer;
+}
+
+// `grupos` groups of columns: through the quick pass where V has one, and the groups it
+// returns through the exact kernel, which leaves their values and marks as it always does.
+template <class V, int grupos>
+void evaluar_bloque(const double* primero, const double* candidatos, std::size_t columnas_fila,
+                    const float* angulos, float* valores, unsigned char* dudosos, int atomos) {
+    if constexpr (requires { typename V::Lejos; }) {
+        const unsigned rehacer =
+            filtrar_grupos<V, grupos>(primero, candidatos, columnas_fila, angulos, valores, atomos);
+        for (int g = 0; g < grupos; ++g) {
+            const int c0 = g * V::ancho;
+            if ((rehacer >> g) & 1u) {
+                evaluar_grupos<V, 1>(primero, candidatos + c0, columnas_fila, angulos + c0, valores + c0,
+                                     dudosos + c0, atomos);
+            } else {
+                for (int l = 0; l < V::ancho; ++l) dudosos[c0 + l] = 0;
+            }
+        }
+    } else {
+        evaluar_grupos<V, grupos>(primero, candidatos, columnas_fila, angulos, valores, dudosos, atomos);
+    }
+}
+
 // The last columns of a call: fewer groups than V::grupos, as many as are left.
 template <class V, int grupos>
 void evaluar_resto(const double* primero, const double* candidatos, std::size_t columnas_fila, const float* angulos,
                    float* valores, unsigned char* dudosos, int quedan, int atomos) {
     if constexpr (grupos > 0) {
         if (quedan == grupos) {
-            evaluar_grupos<V, grupos>(primero, candidatos, columnas_fila, angulos, valores, dudosos, atomos);
+            evaluar_bloque<V, grupos>(primero, candidatos, columnas_fila, angulos, valores, dudosos, atomos);
         } else {
             evaluar_resto<V, grupos - 1>(primero, candidatos, columnas_fila, angulos, valores, dudosos, quedan, atomos);
         }
@@ -101,7 +181,7 @@ void evaluar_columnas(const double* primero, const double* candidatos, int colum
     for (int c0 = 0; c0 < n; c0 += V::grupos * V::ancho) {
         const int quedan = (n - c0) / V::ancho;
         if (quedan >= V::grupos) {
-            evaluar_grupos<V, V::grupos>(primero, candidatos + c0, columnas_fila, angulos + c0, valores + c0,
+            evaluar_bloque<V, V::grupos>(primero, candidatos + c0, columnas_fila, angulos + c0, valores + c0,
                                          dudosos + c0, atomos);
         } else {
             evaluar_resto<V, V::grupos - 1>(primero, candidatos + c0, columnas_fila, angulos + c0, valores + c0,

@@ -185,11 +185,13 @@ CercaDelMedio cerca_del_medio(std::int64_t k) {
 
 // The kernels' midpoint window is 32 double units on either side: a value 1, 31 or 32 units
 // from a float midpoint is left to the scalar path, one 33 units away is vouched for. Catches
-// the window shrunk (set to 0, say, on AVX2 or SSE2) or grown, in either kernel.
+// the window shrunk (set to 0, say, on AVX2 or SSE2) or grown, in either kernel. The quick
+// pass hands everything within 64 units to the exact kernel and rounds the rest on the bits:
+// 63 to 65 units away, on both sides, must come out vouched for and right.
 TEST_F(ObjetivoCarrilesTest, MidpointWindowIs32UnitsOnEitherSideInBothKernels) {
     preparar(1);
     const std::vector<float> primero = {0.25f, 0.5f, 0.75f};
-    for (const std::int64_t k : {1, 31, 32, 33, -1, -31, -32, -33}) {
+    for (const std::int64_t k : {1, 31, 32, 33, 63, 64, 65, -1, -31, -32, -33, -63, -64, -65}) {
         const CercaDelMedio caso = cerca_del_medio(k);
         const std::vector<float> candidato = {caso.x, caso.y, 0.0f};
         for (const Kernel& kernel : kernels_disponibles()) {
@@ -200,6 +202,57 @@ TEST_F(ObjetivoCarrilesTest, MidpointWindowIs32UnitsOnEitherSideInBothKernels) {
                 << kernel.nombre << ": a value " << k << " units from a float midpoint";
         }
     }
+}
+
+// An angle whose cosine (or sine) rounds to a float c of [0.5, 2/3) whose significand C = c 2^24
+// is `resto` modulo 4, both the cosine and the sine far from a float midpoint. Then 1.5 c =
+// 3C 2^-25 has 25 significant bits: a tie, which rounds (to even) to the smaller magnitude
+// when C is 3 modulo 4 and to the larger when it is 1.
+float angulo_con_empate(bool en_el_coseno, std::uint32_t resto) {
+    const float desde = en_el_coseno ? 0.85f : 0.53f, hasta = en_el_coseno ? 1.04f : 0.72f;
+    for (float gamma = desde; gamma < hasta; gamma = std::nextafter(gamma + 0.0003f, 2.0f)) {
+        const double seno = std::sin(static_cast<double>(gamma)), coseno = std::cos(static_cast<double>(gamma));
+        if (std::llabs(desde_el_medio(seno)) < (1 << 20) || std::llabs(desde_el_medio(coseno)) < (1 << 20)) continue;
+        const float v = static_cast<float>(en_el_coseno ? coseno : seno);
+        const auto C = static_cast<std::uint32_t>(std::ldexp(v, 24));
+        if (v >= 0.5f && v < 2.0f / 3.0f && C % 4 == resto) return gamma;
+    }
+    ADD_FAILURE() << "no angle with such a tie";
+    return 0.0f;
+}
+
+// Exact ties of float roundings, which the exact kernel rounds right and vouches for (exact
+// products and squares, and exact sums of them): every one, of either sign and rounding
+// either way, must come out vouched for and equal to d_gamma, so the quick pass, which
+// cannot round a tie, must hand each of them over. With a zero candidate at gamma = 0 the
+// differences are the first ring's coordinates.
+TEST_F(ObjetivoCarrilesTest, ExactTiesOfEitherSignAreRoundedToEven) {
+    preparar(1);
+    struct Caso {
+        const char* que;
+        float gamma;
+        std::vector<float> primero, candidato;
+    };
+    const std::vector<float> cero = {0.0f, 0.0f, 0.0f}, menos_cero = {-0.0f, -0.0f, -0.0f};
+    const Caso casos[] = {
+        {"first square 1 + 2^-11 + 2^-24, down", 0.0f, {1.0f + 0x1p-12f, 0.0f, 0.0f}, cero},
+        {"first square of a negative difference, down", 0.0f, {-1.0f - 0x1p-12f, 0.0f, 0.0f}, menos_cero},
+        {"sum of two squares 1 + 2^-24, down", 0.0f, {1.0f, 0x1p-12f, 0.0f}, cero},
+        {"sum of three squares 1 + 2^-24, down", 0.0f, {-1.0f, 0.0f, -0x1p-12f}, menos_cero},
+        // d1^2 just above 2^-23: the sum of two squares rounds to the odd 1 + 2^-23.
+        {"sum of three squares 1 + 3 2^-24, up", 0.0f, {1.0f, 0x1.6a09e6p-12f, 0x1p-12f}, cero},
+        {"1.5 cos, down", angulo_con_empate(true, 3), {0.25f, 0.5f, 0.75f}, {1.5f, 0.0f, 0.5f}},
+        {"-1.5 cos, down", angulo_con_empate(true, 3), {0.25f, 0.5f, 0.75f}, {-1.5f, 0.0f, 0.5f}},
+        {"-1.5 cos, up", angulo_con_empate(true, 1), {0.25f, 0.5f, 0.75f}, {-1.5f, 0.0f, 0.5f}},
+        {"1.5 sin, down", angulo_con_empate(false, 3), {0.25f, 0.5f, 0.75f}, {1.5f, 0.0f, 0.5f}},
+        {"-1.5 sin, up", angulo_con_empate(false, 1), {0.25f, 0.5f, 0.75f}, {-1.5f, 0.0f, 0.5f}},
+    };
+    for (const Caso& caso : casos)
+        for (const Kernel& kernel : kernels_disponibles()) {
+            std::vector<std::vector<float>> candidatos(static_cast<std::size_t>(kernel.ancho), caso.candidato);
+            std::vector<float> angulos(static_cast<std::size_t>(kernel.ancho), caso.gamma);
+            EXPECT_EQ(comparar(kernel, caso.primero, candidatos, angulos), 0) << kernel.nombre << ": " << caso.que;
+        }
 }
 
 // One atom at the edges of the other margins of the kernels: the least sine (the least
