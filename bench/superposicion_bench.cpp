@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "engine/calculo_par.hpp"
 #include "state/estado.hpp"
 #include "superposition/brent.hpp"
 #include "superposition/busqueda_angulo.hpp"
@@ -213,12 +214,12 @@ void BM_par_carriles(benchmark::State& estado) {
 }
 BENCHMARK(BM_par_carriles)->ArgNames({"inicios", "carriles"})->Args({1, 2})->Args({6, 2})->Args({1, 4})->Args({6, 4})->Args({1, 8})->Args({6, 8});
 
-// Eight pairs of one row at once, as the engines compute them (distancias_d_conjuntas): the
-// first ring against the second and seven rings near it.
-void BM_fila_carriles(benchmark::State& estado) {
+// `pares` pairs of one row at once (distancias_d_conjuntas): the first ring against the
+// second and rings near it.
+void medir_fila(benchmark::State& estado, int pares) {
     Preparacion& p = preparacion();
     p.usar_inicios(static_cast<int>(estado.range(0)));
-    std::vector<std::vector<float>> anillos(8, p.segundo);
+    std::vector<std::vector<float>> anillos(static_cast<std::size_t>(pares), p.segundo);
     std::mt19937 azar(8);
     std::uniform_real_distribution<float> u(-0.05f, 0.05f);
     std::vector<const float*> segundos;
@@ -228,13 +229,20 @@ void BM_fila_carriles(benchmark::State& estado) {
     }
     const Carriles antes = carriles_en_uso();
     if (usar_carriles_de(estado, estado.range(1)))
-        medir_carriles(estado, 8, [&] {
+        medir_carriles(estado, pares, [&] {
             distancias_d_conjuntas(
-                p.primero.data(), segundos.data(), 8, [](void*, int, int) { benchmark::DoNotOptimize(dmin); }, nullptr);
+                p.primero.data(), segundos.data(), pares, [](void*, int, int) { benchmark::DoNotOptimize(dmin); }, nullptr);
         });
     usar_carriles(antes);
 }
+
+// Eight pairs of one row at once.
+void BM_fila_carriles(benchmark::State& estado) { medir_fila(estado, 8); }
 BENCHMARK(BM_fila_carriles)->ArgNames({"inicios", "carriles"})->Args({1, 4})->Args({6, 4})->Args({1, 8})->Args({6, 8});
+
+// A whole batch of the engines (pares_juntos pairs of one row), as they compute them.
+void BM_lote_carriles(benchmark::State& estado) { medir_fila(estado, pares_juntos); }
+BENCHMARK(BM_lote_carriles)->ArgNames({"inicios", "carriles"})->Args({1, 4})->Args({6, 4})->Args({1, 8})->Args({6, 8});
 
 // The lane kernel alone: 48 objective values (the searches of one pair at six starts) per
 // call; items/s are objective values per second; veces_el_suelo is the kernel's time per

@@ -32,8 +32,9 @@ inline ResultadoPar calcular_par(int i, int j) {
     return r;
 }
 
-// The most pairs of one row computed together.
-constexpr int pares_juntos = 8;
+// The most pairs of one row computed together (and claimed by a thread at once): enough
+// that the lockstep searches keep their lanes full until near the end of the batch.
+constexpr int pares_juntos = 64;
 
 // Pairs (i, j), (i, j + 1), ..., (i, j + k - 1), k <= pares_juntos, their searches side by
 // side: into r[0 .. k-1] the same results as calcular_par gives for each in turn.

@@ -1,6 +1,7 @@
 // The angle searches of one pair side by side: each step evaluates every running search at once.
 #include "superposition/busqueda_conjunta.hpp"
 
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -28,6 +29,10 @@ static_assert(tolerancia_angulo >= tolerancia_minima_brent, "the Brent lanes' sh
 
 constexpr int ancho_maximo = 16;  // columns are padded to a multiple of it (the widest Brent lanes')
 
+// The most searches run at once: enough to keep the lanes full, few enough that their
+// candidates and states (about 190 bytes a search) stay in the first-level cache.
+constexpr int columnas_en_vuelo = 256;
+
 // The search state of this thread, grown to the largest pair seen.
 struct Conjunto {
     std::vector<float> brent;  // the state of the running searches, column p as columnas
@@ -36,6 +41,7 @@ struct Conjunto {
     std::vector<float> menor, angulo;  // each condition's result: least value and its abscissa
     std::vector<float> reflejado;      // one of a pair's eight (v, a, b) blocks
     std::vector<double> bloques;       // those eight widened as cargar_par reads them
+    std::vector<const double*> origenes;  // per condition, its candidate in `bloques`
     std::vector<float> candidato;      // one column's candidate, for the x87 path
     std::vector<double> columnas;      // the candidates of the running searches, in lanes
     std::vector<int> condicion;        // the search in column p: pair q's condition c as q*condiciones + c
@@ -61,11 +67,32 @@ bool apto_para_carriles(const float* P) {
 }
 
 // Whether any of the eight flags from p on is set: most steps set none, and a word
-// tells so at once (the flags are bytes of 0 or a small code).
+// tells so at once.
 bool alguno_de_ocho(const unsigned char* flags, std::size_t p) {
     std::uint64_t ocho;
     std::memcpy(&ocho, flags + p, sizeof ocho);
     return ocho != 0;
+}
+
+// Appends to `lista` the positions p0 + i, i < hasta <= 8, whose flag is set, in order, and
+// returns the new end: the word's nonzero bytes as bits, taken lowest first (the
+// branches of a byte loop would follow the flags, which no predictor can).
+int* anotar_puestos(const unsigned char* flags, std::size_t p0, std::size_t hasta, int* lista) {
+    std::uint64_t ocho;
+    std::memcpy(&ocho, flags + p0, sizeof ocho);
+    if constexpr (std::endian::native != std::endian::little) {
+        for (std::size_t i = 0; i < hasta; ++i)
+            if (flags[p0 + i] != 0) *lista++ = static_cast<int>(p0 + i);
+        return lista;
+    }
+    constexpr std::uint64_t bajos = 0x7f7f7f7f7f7f7f7fULL, altos = 0x8080808080808080ULL;
+    // A byte's high bit set when any of its bits is: its low seven added to 0x7f carry
+    // into it, and never past it.
+    std::uint64_t puestos = (((ocho & bajos) + bajos) | ocho) & altos;
+    if (hasta < 8) puestos &= (std::uint64_t{1} << (8 * hasta)) - 1;
+    for (; puestos != 0; puestos &= puestos - 1)
+        *lista++ = static_cast<int>(p0 + static_cast<std::size_t>(std::countr_zero(puestos) >> 3));
+    return lista;
 }
 
 // The lanes of one pair: the kernel of the objective (none on the x87 path), the Brent
@@ -123,17 +150,19 @@ void cargar_par(Conjunto& cj, const ColumnasBrent& brent, const float* second, i
     double* const tal_cual = cj.bloques.data() + 16 * bloque;
     for (std::size_t e = 0; e < bloque; ++e) tal_cual[e] = second[e];
     const int inicios = cj.condiciones / 8;
+    const double** const origenes = cj.origenes.data();
     for (int s = 0; s < inicios; ++s) {
         const std::size_t u = static_cast<std::size_t>(cj.inicios[static_cast<std::size_t>(s)]);
         for (int vab = 0; vab < 8; ++vab) {
             const int c = 8 * s + vab;
-            const std::size_t p = base + static_cast<std::size_t>(c);
-            cj.condicion[p] = q * cj.condiciones + c;
-            const double* const origen =
-                u == 0 && vab == 0 ? tal_cual : cj.bloques.data() + 2 * bloque * static_cast<std::size_t>(vab) + 3 * u;
-            double* const destino = cj.columnas.data() + p;
-            for (std::size_t e = 0; e < bloque; ++e) destino[e * columnas_fila] = origen[e];
+            cj.condicion[base + static_cast<std::size_t>(c)] = q * cj.condiciones + c;
+            origenes[c] = u == 0 && vab == 0 ? tal_cual : cj.bloques.data() + 2 * bloque * static_cast<std::size_t>(vab) + 3 * u;
         }
+    }
+    const std::size_t condiciones = static_cast<std::size_t>(cj.condiciones);
+    for (std::size_t e = 0; e < bloque; ++e) {
+        double* const destino = cj.columnas.data() + e * columnas_fila + base;
+        for (std::size_t c = 0; c < condiciones; ++c) destino[c] = origenes[c][e];
     }
     // A new search in the first column, then its state along the rows.
     BusquedaBrent nueva;
@@ -149,12 +178,11 @@ void cargar_par(Conjunto& cj, const ColumnasBrent& brent, const float* second, i
     for (std::size_t p = base + 1; p < fin; ++p) cj.iteracion[p] = iteracion;
 }
 
-// Readies this thread's state for the pairs (first, seconds[q]), q < pares, with one column
-// per condition of each, and loads all of them; returns the searches' columns. Columns
-// past the searches are padding: they repeat pair 0's condition 0 and are never read back.
-ColumnasBrent preparar(Conjunto& cj, const float* first, const float* const* seconds, int pares, int condiciones) {
+// Readies this thread's state for the pairs (first, seconds[q]), q < pares, with room for
+// `capacidad` searches at once; returns the searches' columns, none loaded yet.
+ColumnasBrent preparar(Conjunto& cj, const float* first, int pares, int condiciones, int capacidad) {
     const int busquedas = pares * condiciones;
-    const int columnas = (busquedas + ancho_maximo - 1) / ancho_maximo * ancho_maximo;
+    const int columnas = (capacidad + ancho_maximo - 1) / ancho_maximo * ancho_maximo;
     const std::size_t bloque = 3 * static_cast<std::size_t>(N);
     const std::size_t columnas_fila = static_cast<std::size_t>(columnas);
     cj.brent.resize(filas_brent * columnas_fila);
@@ -166,6 +194,7 @@ ColumnasBrent preparar(Conjunto& cj, const float* first, const float* const* sec
     cj.condiciones = condiciones;
     cj.reflejado.resize(bloque);
     cj.bloques.resize(17 * bloque);
+    cj.origenes.resize(static_cast<std::size_t>(condiciones));
     cj.candidato.resize(bloque);
     cj.columnas.resize(bloque * columnas_fila);
     cj.condicion.resize(columnas_fila);
@@ -176,12 +205,7 @@ ColumnasBrent preparar(Conjunto& cj, const float* first, const float* const* sec
     for (std::size_t e = 0; e < bloque; ++e) cj.primero[e] = first[e];
     cj.inicios.resize(static_cast<std::size_t>(condiciones / 8));
     for (int s = 0; s < condiciones / 8; ++s) cj.inicios[static_cast<std::size_t>(s)] = condicion(8 * s).u;
-
-    const ColumnasBrent brent{cj.brent.data(), columnas_fila, cj.iteracion.data(), tolerancia_angulo};
-    for (int q = 0; q < pares; ++q)
-        cargar_par(cj, brent, seconds[q], q, static_cast<std::size_t>(q) * static_cast<std::size_t>(condiciones));
-    for (std::size_t p = static_cast<std::size_t>(busquedas); p < columnas_fila; ++p) copiar_columna(cj, columnas_fila, p, 0);
-    return brent;
+    return {cj.brent.data(), columnas_fila, cj.iteracion.data(), tolerancia_angulo};
 }
 
 // One step of every running search (columns 0 .. activas-1): the objective at each
@@ -241,13 +265,12 @@ void paso_conjunto(Conjunto& cj, const ColumnasBrent& brent, const Motor& m, int
 // immaterial: every column is computed on its own); returns how many still run.
 int compactar(Conjunto& cj, std::size_t columnas_fila, int activas) {
     const std::size_t n_activas = static_cast<std::size_t>(activas);
+    static_assert(paso_sigue == 0, "a search goes on where its flag is clear");
     int* const acabadas = cj.acabadas.data();
-    std::size_t k = 0;
-    for (std::size_t p0 = 0; p0 < n_activas; p0 += 8) {
-        if (!alguno_de_ocho(cj.desenlaces.data(), p0)) continue;
-        for (std::size_t pp = p0; pp < p0 + 8 && pp < n_activas; ++pp)
-            if (cj.desenlaces[pp] != paso_sigue) acabadas[k++] = static_cast<int>(pp);
-    }
+    int* fin = acabadas;
+    for (std::size_t p0 = 0; p0 < n_activas; p0 += 8)
+        fin = anotar_puestos(cj.desenlaces.data(), p0, n_activas - p0 < 8 ? n_activas - p0 : 8, fin);
+    const std::size_t k = static_cast<std::size_t>(fin - acabadas);
     for (std::size_t t = 0; t < k; ++t) {
         const std::size_t pp = static_cast<std::size_t>(acabadas[t]);
         const std::size_t c = static_cast<std::size_t>(cj.condicion[pp]);
@@ -265,16 +288,33 @@ int compactar(Conjunto& cj, std::size_t columnas_fila, int activas) {
     return static_cast<int>(quedan);
 }
 
-// The searches of the pairs (first, seconds[q]) to the end, all in lanes.
+// The searches of the pairs (first, seconds[q]) to the end, all in lanes. The pairs enter
+// in order as their searches fit within `columnas_en_vuelo` (a pair's searches always
+// fit), so that the lanes stay full until the last pair and the columns stay few enough
+// to be near at hand.
 void buscar(Conjunto& cj, const float* first, const float* const* seconds, int pares) {
     const int condiciones = condiciones_del_par();
+    const int todas = pares * condiciones;
+    const int capacidad = todas < columnas_en_vuelo ? todas : columnas_en_vuelo < condiciones ? condiciones : columnas_en_vuelo;
     p_If1 = first;
-    const ColumnasBrent brent = preparar(cj, first, seconds, pares, condiciones);
+    const ColumnasBrent brent = preparar(cj, first, pares, condiciones, capacidad);
     const Motor m = motor(carriles_en_uso());
-    // The running searches occupy columns 0 .. activas-1.
-    for (int activas = pares * condiciones; activas > 0;) {
+    const std::size_t columnas_fila = brent.columnas_fila;
+    // The running searches occupy columns 0 .. activas-1; columns past them up to the
+    // lanes' width are padding, stepped and never read back: a copy of column 0 until some
+    // search has used them, the search that last ran there after.
+    int activas = 0, cargados = 0;
+    std::size_t usadas = 0;
+    for (;;) {
+        for (; cargados < pares && activas + condiciones <= capacidad; ++cargados, activas += condiciones)
+            cargar_par(cj, brent, seconds[cargados], cargados, static_cast<std::size_t>(activas));
+        if (activas == 0) break;
+        const std::size_t n = static_cast<std::size_t>(activas);
+        if (n > usadas) usadas = n;
+        for (const std::size_t relleno = (n + ancho_maximo - 1) / ancho_maximo * ancho_maximo; usadas < relleno; ++usadas)
+            copiar_columna(cj, columnas_fila, usadas, 0);
         paso_conjunto(cj, brent, m, activas);
-        activas = compactar(cj, brent.columnas_fila, activas);
+        activas = compactar(cj, columnas_fila, activas);
     }
 }
 

@@ -68,11 +68,13 @@ void cambio_finito(int v, int a, int b, const float* P, float* Q) {
         return;
     }
     const float signo_z = (a != b) ? -1.0f : 1.0f;
-    for (int m = 0; m < N; ++m) {
-        const float* p = P + 3 * (v != 0 && m != 0 ? N - m : m);
+    const int x = b != 0 ? 1 : 0, y = 1 - x;
+    const int n = N;
+    for (int m = 0; m < n; ++m) {
+        const float* p = P + 3 * (v != 0 && m != 0 ? n - m : m);
         float* q = Q + 3 * m;
-        q[0] = (b != 0 ? p[1] : p[0]) + 0.0f;
-        q[1] = (b != 0 ? p[0] : p[1]) + 0.0f;
+        q[0] = p[x] + 0.0f;
+        q[1] = p[y] + 0.0f;
         q[2] = signo_z * p[2] + 0.0f;
     }
 }

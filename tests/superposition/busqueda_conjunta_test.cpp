@@ -182,6 +182,8 @@ TEST_F(BusquedaConjunta, ACoordinateOutsideTheLanesRangeSendsThePairToTheScalarP
 // in turn: distance, record (a pair that sets none keeps the one before it), messages. The
 // row mixes random rings, a repeated ring, a ring on its own normal (every turn the same:
 // every condition ties), and a ring the lanes do not take (the batch then goes pair by pair).
+// A batch of forty pairs, all of rings the lanes take, has more searches than run at once
+// at every start list: later pairs enter as earlier searches end.
 TEST_F(BusquedaConjunta, PairsOfARowTogetherGiveTheScalarResults) {
     std::mt19937 azar(28);
     preparar(6);
@@ -202,12 +204,13 @@ TEST_F(BusquedaConjunta, PairsOfARowTogetherGiveTheScalarResults) {
             S = lista.data();
             size_s = static_cast<int>(lista.size());
             for (std::size_t i = 0; i < anillos.size(); ++i)
-                for (int k : {1, 3, 7, 8}) {
+                for (int k : {1, 3, 7, 8, 40}) {
                     std::vector<const float*> segundos;
                     std::vector<Resultado> esperado;
                     umin = 1, vmin = 0, amin = 1, bmin = 0, gamma_min = 0.125f;
+                    const std::size_t ciclo = k > 8 ? anillos.size() - 1 : anillos.size();
                     for (int t = 0; t < k; ++t) {
-                        const Bloque& Q = anillos[(i + 1 + static_cast<std::size_t>(t)) % anillos.size()];
+                        const Bloque& Q = anillos[(i + 1 + static_cast<std::size_t>(t)) % ciclo];
                         segundos.push_back(Q.data());
                         esperado.push_back(calcular_seguido(distancia_d_escalar, anillos[i], Q));
                     }
