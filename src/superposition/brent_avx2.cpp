@@ -66,6 +66,8 @@ D cero_d() { return _mm256_setzero_pd(); }
 D suma(D a, D b) { return _mm256_add_pd(a, b); }
 D resta(D a, D b) { return _mm256_sub_pd(a, b); }
 D producto(D a, D b) { return _mm256_mul_pd(a, b); }
+D suma_producto(D a, D b, D c) { return _mm256_fmadd_pd(a, b, c); }
+D resta_producto(D c, D a, D b) { return _mm256_fnmadd_pd(a, b, c); }
 template <int P>
 D compara(D a, D b) {
     return _mm256_cmp_pd(a, b, P);
@@ -76,6 +78,7 @@ D absoluto(D a) { return _mm256_andnot_pd(uno(-0.0), a); }
 D por_float(D a) { return _mm256_cvtps_pd(_mm256_cvtpd_ps(a)); }
 D baja(F a) { return _mm256_cvtps_pd(_mm256_castps256_ps128(a)); }
 D alta(F a) { return _mm256_cvtps_pd(_mm256_extractf128_ps(a, 1)); }
+D ensanchar(const float* p) { return _mm256_cvtps_pd(_mm_loadu_ps(p)); }
 // Eight floats from two halves of doubles, each rounded to float.
 F a_float(const D* h) {
     return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(h[0])), _mm256_cvtpd_ps(h[1]), 1);

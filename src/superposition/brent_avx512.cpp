@@ -75,6 +75,8 @@ D cero_d() { return _mm512_setzero_pd(); }
 D suma(D a, D b) { return _mm512_add_pd(a, b); }
 D resta(D a, D b) { return _mm512_sub_pd(a, b); }
 D producto(D a, D b) { return _mm512_mul_pd(a, b); }
+D suma_producto(D a, D b, D c) { return _mm512_fmadd_pd(a, b, c); }
+D resta_producto(D c, D a, D b) { return _mm512_fnmadd_pd(a, b, c); }
 template <int P>
 MD compara(D a, D b) {
     return _mm512_cmp_pd_mask(a, b, P);
@@ -85,6 +87,7 @@ D absoluto(D a) { return _mm512_castsi512_pd(_mm512_andnot_si512(entero(uno(-0.0
 D por_float(D a) { return _mm512_cvtps_pd(_mm512_cvtpd_ps(a)); }
 D baja(F a) { return _mm512_cvtps_pd(_mm512_castps512_ps256(a)); }
 D alta(F a) { return _mm512_cvtps_pd(_mm256_castsi256_ps(_mm512_extracti64x4_epi64(entero(a), 1))); }
+D ensanchar(const float* p) { return _mm512_cvtps_pd(_mm256_loadu_ps(p)); }
 // Sixteen floats from two halves of doubles, each rounded to float.
 F a_float(const D* h) {
     const __m256i bajo = _mm256_castps_si256(_mm512_cvtpd_ps(h[0]));

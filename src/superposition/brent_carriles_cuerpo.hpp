@@ -25,14 +25,16 @@
 // runs the scalar step on it.
 //
 // The including file supplies, inside an unnamed namespace: F (ancho_f floats) and D (half
-// as many doubles, so that mitad(a, 0) and mitad(a, 1) widen the two halves of an F), MF and
-// MD (the masks of their lanes: all-ones lanes of F and D, or a mask register), and the
-// operations below on them, each the one instruction of its name: suma, resta, producto, cociente, compara<predicate> (the predicates eq_oq,
-// ge_oq, gt_oq, le_oq, lt_oq, neq_uq and ngt_uq, as AVX names them), y, o, y_no, elegir,
-// minimo, maximo, absoluto, neg, the loads and stores, a_float and mascara (two halves back
-// to F), por_float (a double through float and back), floats_distintos, en_medio, no_exacto,
-// bits (a mask of F as one bit per lane), and the iteration counts (leer_vueltas,
-// contar_vuelta).
+// as many doubles, so that mitad(a, 0) and mitad(a, 1) widen the two halves of an F, and
+// ensanchar(p) the ancho_f / 2 floats at p), MF and MD (the masks of their lanes: all-ones
+// lanes of F and D, or a mask register), and the operations below on them, each the one
+// instruction of its name: suma, resta, producto, cociente, compara<predicate> (the
+// predicates eq_oq, ge_oq, gt_oq, le_oq, lt_oq, neq_uq and ngt_uq, as AVX names them), y, o,
+// y_no, elegir, minimo, maximo, absoluto, neg, suma_producto (a b + c) and resta_producto
+// (c - a b), each rounded once, the loads and stores, a_float and mascara (two halves back
+// to F), por_float (a double through float and back), floats_distintos, en_medio,
+// no_exacto, bits (a mask of F as one bit per lane), and the iteration counts
+// (leer_vueltas, contar_vuelta).
 #pragma once
 
 // Ordered comparisons: false with a NaN, as the scalar tests are.
@@ -50,9 +52,12 @@ MD suma_no_exacta(D s, D a, D b) {  // a + b rounded to s lost something
     return compara<neq_uq>(error, cero_d());
 }
 // Lanes where some value within radio_relativo_brent * magnitud of v rounds to another float.
+// The radius, a power of two times a magnitude far above double's subnormals (with every
+// abscissa and value in the exact range), is exact: v - r and v + r fused round once, as
+// they would apart.
 MD indeciso(D v, D magnitud) {
-    const D r = producto(magnitud, uno(radio_relativo_brent));
-    return floats_distintos(resta(v, r), suma(v, r));
+    const D radio = uno(radio_relativo_brent);
+    return floats_distintos(resta_producto(v, magnitud, radio), suma_producto(magnitud, radio, v));
 }
 // Lanes where a and b (inexact, of about that magnitude) could compare either way.
 MD ajustado(D a, D b) {
@@ -62,16 +67,28 @@ MD ajustado(D a, D b) {
 
 struct Estado {
     F a, b, x, w, v, fx, fw, fv, e, d, u;
+    float* f;         // the rows of these columns, quantity k of column p at f[k * columnas + p]
+    std::size_t columnas;
 };
 
-Estado cargar(const float* f, std::size_t k) {
+// Half h of row k as the rows hold it, widened from memory (the load does the extraction):
+// once the value is taken in, the points and their values are stored, and e and d are still
+// those the step found.
+D en_doble(const Estado& s, FilaBrent k, int h) {
+    return ensanchar(s.f + k * s.columnas + static_cast<std::size_t>(h * (ancho_f / 2)));
+}
+
+Estado cargar(float* f, std::size_t k) {
     return {cargar_f(f + fila_a * k),  cargar_f(f + fila_b * k),  cargar_f(f + fila_x * k),
             cargar_f(f + fila_w * k),  cargar_f(f + fila_v * k),  cargar_f(f + fila_fx * k),
             cargar_f(f + fila_fw * k), cargar_f(f + fila_fv * k), cargar_f(f + fila_e * k),
-            cargar_f(f + fila_d * k),  cargar_f(f + fila_u * k)};
+            cargar_f(f + fila_d * k),  cargar_f(f + fila_u * k), f, k};
 }
 
-void guardar(float* f, std::size_t k, const Estado& s) {
+// The points kept and their values, and then the steps and the next abscissa.
+void guardar_puntos(const Estado& s) {
+    float* const f = s.f;
+    const std::size_t k = s.columnas;
     guardar_f(f + fila_a * k, s.a);
     guardar_f(f + fila_b * k, s.b);
     guardar_f(f + fila_x * k, s.x);
@@ -80,9 +97,11 @@ void guardar(float* f, std::size_t k, const Estado& s) {
     guardar_f(f + fila_fx * k, s.fx);
     guardar_f(f + fila_fw * k, s.fw);
     guardar_f(f + fila_fv * k, s.fv);
-    guardar_f(f + fila_e * k, s.e);
-    guardar_f(f + fila_d * k, s.d);
-    guardar_f(f + fila_u * k, s.u);
+}
+void guardar_pasos(const Estado& s) {
+    guardar_f(s.f + fila_e * s.columnas, s.e);
+    guardar_f(s.f + fila_d * s.columnas, s.d);
+    guardar_f(s.f + fila_u * s.columnas, s.u);
 }
 
 // The value fu at u taken in: the first value sets all three, a later one updates the
@@ -122,8 +141,7 @@ struct Parada {
 };
 
 Parada prueba_de_parada(const Estado& s, float tol_f) {
-    const F x = s.x, a = s.a, b = s.b;
-    const F suma_ab = suma(a, b);
+    const F suma_ab = suma(s.a, s.b);
     Parada r;
     r.m = producto(uno_f(0.5f), suma_ab);  // exact unless below float's normal range
     r.duda = compara<lt_oq>(absoluto(suma_ab), uno_f(umbral_suma_extremos));
@@ -131,7 +149,8 @@ Parada prueba_de_parada(const Estado& s, float tol_f) {
     MD duda_t1_h[2], fin_h[2], duda_fin_h[2];
 #pragma GCC unroll 2
     for (int h = 0; h < 2; ++h) {
-        const D xh = mitad(x, h), ah = mitad(a, h), bh = mitad(b, h), mh = mitad(r.m, h);
+        const D xh = en_doble(s, fila_x, h), ah = en_doble(s, fila_a, h), bh = en_doble(s, fila_b, h);
+        const D mh = mitad(r.m, h);
         // t1 = tol |x| + 1e-10, the product exact.
         const D suma_t1 = suma(producto(uno(static_cast<double>(tol_f)), absoluto(xh)), uno(piso_brent));
         t1_h[h] = suma_t1;
@@ -173,9 +192,9 @@ Parabola parabola(const Estado& s) {
     MD duda_h[2];
 #pragma GCC unroll 2
     for (int h = 0; h < 2; ++h) {
-        const D xh = mitad(x, h), fxh = mitad(s.fx, h);
-        const D xw = resta(xh, mitad(s.w, h)), xv = resta(xh, mitad(s.v, h));
-        const D fxv = resta(fxh, mitad(s.fv, h)), fxw = resta(fxh, mitad(s.fw, h));
+        const D xh = en_doble(s, fila_x, h), fxh = en_doble(s, fila_fx, h);
+        const D xw = resta(xh, en_doble(s, fila_w, h)), xv = resta(xh, en_doble(s, fila_v, h));
+        const D fxv = resta(fxh, en_doble(s, fila_fv, h)), fxw = resta(fxh, en_doble(s, fila_fw, h));
         r_h[h] = producto(xw, fxv);
         q0_h[h] = producto(xv, fxw);
         duda_h[h] = y(no_exacto(r_h[h], xw, fxv), indeciso(r_h[h], r_h[h]));
@@ -186,8 +205,8 @@ Parabola parabola(const Estado& s) {
     D p_h[2];
 #pragma GCC unroll 2
     for (int h = 0; h < 2; ++h) {
-        const D xh = mitad(x, h), qh = mitad(q0, h), rh = mitad(r, h);
-        const D xw = resta(xh, mitad(s.w, h)), xv = resta(xh, mitad(s.v, h));
+        const D xh = en_doble(s, fila_x, h), qh = por_float(q0_h[h]), rh = por_float(r_h[h]);
+        const D xw = resta(xh, en_doble(s, fila_w, h)), xv = resta(xh, en_doble(s, fila_v, h));
         const D pa = producto(xv, qh), menos_pb = producto(resta(cero_d(), xw), rh);
         p_h[h] = suma(pa, menos_pb);
         const MD no_exacta = o(
@@ -224,9 +243,9 @@ Aceptacion aceptacion(const Estado& s, const Parada& t, const Parabola& pq) {
     MD lejos_h[2], fuera_h[2], duda_h[2];
 #pragma GCC unroll 2
     for (int h = 0; h < 2; ++h) {
-        const D ph = mitad(p, h), qh = mitad(q, h), xh = mitad(x, h);
-        lejos_h[h] = compara<ge_oq>(absoluto(ph), absoluto(producto(producto(uno(0.5), qh), mitad(s.e, h))));
-        const D ax = resta(mitad(s.a, h), xh), bx = resta(mitad(s.b, h), xh);
+        const D ph = mitad(p, h), qh = mitad(q, h), xh = en_doble(s, fila_x, h);
+        lejos_h[h] = compara<ge_oq>(absoluto(ph), absoluto(producto(producto(uno(0.5), qh), en_doble(s, fila_e, h))));
+        const D ax = resta(en_doble(s, fila_a, h), xh), bx = resta(en_doble(s, fila_b, h), xh);
         const D qa = producto(qh, ax), qb = producto(qh, bx);
         fuera_h[h] = o(compara<ge_oq>(qa, ph), compara<ge_oq>(ph, qb));
         const MD duda_a = y(no_exacto(qa, qh, ax), ajustado(qa, ph));
@@ -243,7 +262,8 @@ Aceptacion aceptacion(const Estado& s, const Parada& t, const Parabola& pq) {
 #pragma GCC unroll 2
     for (int h = 0; h < 2; ++h) {
         const D uh = mitad(u_parabola, h), t2h = mitad(t.t2, h);
-        borde_h[h] = o(compara<gt_oq>(t2h, resta(uh, mitad(s.a, h))), compara<gt_oq>(t2h, resta(mitad(s.b, h), uh)));
+        borde_h[h] = o(compara<gt_oq>(t2h, resta(uh, en_doble(s, fila_a, h))),
+                       compara<gt_oq>(t2h, resta(en_doble(s, fila_b, h), uh)));
     }
     const MF u_exacta = en_rango(absoluto(u_parabola), absoluto(u_parabola));
     const F t1_hacia_m = elegir(mayor_igual(t.m, x), t.t1, neg(t.t1));
@@ -336,17 +356,21 @@ int pasos_en_carriles(ColumnasBrent s, const float* valores, int n, unsigned cha
         const Vueltas vueltas = leer_vueltas(iteracion);
         const MF limite = vueltas.limite;
         tomar_valor(&e, cargar_f(valores + c0), vueltas.primero);
-        const F e_antes = e.e, d_antes = e.d, u_antes = e.u;
+        guardar_puntos(e);
         MF para, dudoso;
         plantear(&e, s.tol, &para, &dudoso);
-        // A lane at the limit keeps the points it has just updated and goes no further; the
-        // scalar search does not count the iteration it gives up in.
-        e.e = elegir(limite, e_antes, e.e);
-        e.d = elegir(limite, d_antes, e.d);
-        e.u = elegir(limite, u_antes, e.u);
-        guardar(f, s.columnas_fila, e);
-        contar_vuelta(iteracion, limite);
         const unsigned m_para = bits(para), m_dudoso = bits(dudoso), m_limite = bits(limite);
+        // A lane at the limit keeps the points it has just updated and goes no further (its
+        // e, d and u are still in the rows); the scalar search does not count the iteration
+        // it gives up in.
+        if (m_limite != 0) {
+            const std::size_t k = s.columnas_fila;
+            e.e = elegir(limite, cargar_f(f + fila_e * k), e.e);
+            e.d = elegir(limite, cargar_f(f + fila_d * k), e.d);
+            e.u = elegir(limite, cargar_f(f + fila_u * k), e.u);
+        }
+        guardar_pasos(e);
+        contar_vuelta(iteracion, limite);
         const int hasta = n - c0 < ancho_f ? n - c0 : ancho_f;
         if ((m_limite | m_dudoso) == 0) {
             static_assert(paso_sigue == 0 && paso_termina == 1);

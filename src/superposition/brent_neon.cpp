@@ -76,6 +76,8 @@ D cero_d() { return vdupq_n_f64(0.0); }
 D suma(D a, D b) { return vaddq_f64(a, b); }
 D resta(D a, D b) { return vsubq_f64(a, b); }
 D producto(D a, D b) { return vmulq_f64(a, b); }
+D suma_producto(D a, D b, D c) { return vfmaq_f64(c, a, b); }
+D resta_producto(D c, D a, D b) { return vfmsq_f64(c, a, b); }
 template <int P>
 D compara(D a, D b) {
     if constexpr (P == eq_oq) return de_u64(vceqq_f64(a, b));
@@ -92,6 +94,7 @@ D absoluto(D a) { return vabsq_f64(a); }
 D por_float(D a) { return vcvt_f64_f32(vcvt_f32_f64(a)); }
 D baja(F a) { return vcvt_f64_f32(vget_low_f32(a)); }
 D alta(F a) { return vcvt_high_f64_f32(a); }
+D ensanchar(const float* p) { return vcvt_f64_f32(vld1_f32(p)); }
 // Four floats from two halves of doubles, each rounded to float.
 F a_float(const D* h) { return vcvt_high_f32_f64(vcvt_f32_f64(h[0]), h[1]); }
 // Four float masks from two halves of double masks.
