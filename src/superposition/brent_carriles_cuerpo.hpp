@@ -197,8 +197,11 @@ Parabola parabola(const Estado& s) {
         const D fxv = resta(fxh, en_doble(s, fila_fv, h)), fxw = resta(fxh, en_doble(s, fila_fw, h));
         r_h[h] = producto(xw, fxv);
         q0_h[h] = producto(xv, fxw);
-        duda_h[h] = y(no_exacto(r_h[h], xw, fxv), indeciso(r_h[h], r_h[h]));
-        duda_h[h] = o(duda_h[h], y(no_exacto(q0_h[h], xv, fxw), indeciso(q0_h[h], q0_h[h])));
+        // Each one rounding of an exact product, in float's normal range (a nonzero product of
+        // two such differences is at least 2^-98): its float is the scalar one unless the
+        // double falls on a float midpoint.
+        duda_h[h] = y(no_exacto(r_h[h], xw, fxv), en_medio(r_h[h]));
+        duda_h[h] = o(duda_h[h], y(no_exacto(q0_h[h], xv, fxw), en_medio(q0_h[h])));
     }
     const F r = a_float(r_h), q0 = a_float(q0_h);
     // p = (x - v) q - (x - w) r.

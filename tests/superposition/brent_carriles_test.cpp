@@ -213,49 +213,6 @@ BusquedaBrent junto_a_un_medio(long double desvio) {
     return {};
 }
 
-// The Brent lane step's radius, 2^-47 of a result's magnitude: a parabola term within it of
-// a float midpoint is left to the scalar step (paso_dudoso), one beyond it is decided in the
-// lanes, and either way the step is the scalar one. The first row, a term that double
-// rounds to the other float, catches the radius set to 0 (the lanes would take the parabola
-// with the wrong r); the other two catch it halved or doubled.
-TEST(BrentCarriles, TheStepsRadiusLeavesATermNearAMidpointToTheScalarStep) {
-    if (pasos_disponibles().empty()) GTEST_SKIP() << "no Brent lanes on this processor";
-    // The search is found with x87's extended products; elsewhere long double rounds otherwise.
-    if (std::numeric_limits<long double>::digits != 64) GTEST_SKIP() << "long double is not x87's extended format";
-    const struct {
-        long double desvio;
-        bool dudoso;
-    } casos[] = {{0.0L, true},
-                 {0.75L * 0x1p-47L, true},
-                 {-0.75L * 0x1p-47L, true},
-                 {1.5L * 0x1p-47L, false},
-                 {-1.5L * 0x1p-47L, false}};
-    for (const auto& caso : casos) {
-        const BusquedaBrent antes = junto_a_un_medio(caso.desvio);
-        BusquedaBrent escalar = antes;
-        ASSERT_TRUE(continuar_brent(&escalar, 7.5f));
-        for (const Pasos& pasos : pasos_disponibles()) {
-            std::vector<float> filas(filas_brent * 16);
-            std::vector<std::int32_t> iteracion(16);
-            const ColumnasBrent columnas{filas.data(), 16, iteracion.data(), 1e-6f};
-            for (std::size_t p = 0; p < 16; ++p) guardar_columna_brent(columnas, p, antes);
-            const std::vector<float> valores(16, 7.5f);
-            std::vector<unsigned char> resultado(16);
-            pasos.f(columnas, valores.data(), 1, resultado.data());
-            const double desvio = static_cast<double>(caso.desvio);
-            EXPECT_EQ(resultado[0], caso.dudoso ? paso_dudoso : paso_sigue)
-                << pasos.nombre << ": term " << desvio << " from a midpoint";
-            BusquedaBrent carriles = columna_brent(columnas, 0);
-            if (resultado[0] == paso_dudoso) {
-                EXPECT_TRUE(plantear_brent(&carriles));
-            }
-            EXPECT_EQ(std::memcmp(&carriles, &escalar, sizeof carriles), 0)
-                << pasos.nombre << ": term " << desvio << " from a midpoint: lanes u=" << carriles.u
-                << " d=" << carriles.d << ", scalar u=" << escalar.u << " d=" << escalar.d;
-        }
-    }
-}
-
 // One step of a search in the lanes, with the scalar step where they leave it; the state
 // must be the scalar step's, and every width must report the same. Returns what the lanes
 // reported.
@@ -280,6 +237,101 @@ unsigned char paso_en_carriles(const BusquedaBrent& antes, float valor) {
         EXPECT_EQ(resultado[0], primero) << pasos.nombre << " reports otherwise";
     }
     return primero;
+}
+
+// The parabola's terms r and q are each one rounding of an exact product: their float is the
+// scalar one unless the double lands on a float midpoint. A term r that double rounds onto a
+// midpoint, where the extended product keeps its side, is left to the scalar step (with the
+// midpoint test gone the lanes would take the parabola with the wrong r); a term near a
+// midpoint but off it, as near as the step's radius or nearer, is decided in the lanes, and
+// the step is the scalar one.
+TEST(BrentCarriles, AParabolaTermOnAFloatMidpointInDoubleIsLeftToTheScalarStep) {
+    if (pasos_disponibles().empty()) GTEST_SKIP() << "no Brent lanes on this processor";
+    // The search is found with x87's extended products; elsewhere long double rounds otherwise.
+    if (std::numeric_limits<long double>::digits != 64) GTEST_SKIP() << "long double is not x87's extended format";
+    const struct {
+        long double desvio;
+        bool dudoso;
+    } casos[] = {{0.0L, true},
+                 {0.75L * 0x1p-47L, false},
+                 {-0.75L * 0x1p-47L, false},
+                 {1.5L * 0x1p-47L, false},
+                 {-1.5L * 0x1p-47L, false}};
+    for (const auto& caso : casos)
+        EXPECT_EQ(paso_en_carriles(junto_a_un_medio(caso.desvio), 7.5f), caso.dudoso ? paso_dudoso : paso_sigue)
+            << "term r " << static_cast<double>(caso.desvio) << " from a midpoint";
+}
+
+// A search like junto_a_un_medio's whose parabola term p = (x - v) q - (x - w) r, formed in
+// double, lies `desvio` times the magnitude of its two products from a float midpoint; 0 asks
+// for a p that double rounds onto the midpoint while the extended one keeps its side, and so
+// rounds to another float. With v = x - 0.5 and fw = 2, q = -0.5 is exact and p = -0.25 -
+// (x - w) r; x - w is chosen, with r, to put p where it is wanted, and r must not lie on a
+// midpoint itself.
+BusquedaBrent con_p_junto_a_un_medio(long double desvio) {
+    using L = long double;
+    for (int i = 0; i < 64; ++i) {
+        const float fx = 1.0f, fv = 1.375f + std::ldexp(static_cast<float>(i), -20);
+        const L fxv = static_cast<L>(fx) - fv;  // exact, negative
+        for (int j = 0; j < 4096; ++j) {
+            // Midpoints across [8, 16), where floats lie 2^-20 apart, so that the wanted distance
+            // falls anywhere between two doubles of p.
+            const L medio = 8.0L + std::ldexp(static_cast<L>(j), -9) + 0x1p-21L;
+            const L buscado = medio + desvio * (medio + 0.5L);  // the products' magnitude is about p + 0.5
+            const L xw_aproximado = std::sqrt((buscado + 0.25L) / -fxv);
+            const float x = static_cast<float>(std::ceil(std::ldexp(xw_aproximado + 0x1p-26L, 21)) * 0x1p-21L);
+            const float r_aproximado = static_cast<float>(xw_aproximado * fxv);
+            const float w = static_cast<float>(static_cast<L>(x) - (buscado + 0.25L) / -r_aproximado);
+            if (!(w >= 0x1p-26f && w < 0x1p-25f)) continue;
+            const double xw = static_cast<double>(x) - w;  // exact
+            const double r_doble = xw * static_cast<double>(fxv);
+            const float r = static_cast<float>(r_doble);
+            if (r != static_cast<float>(static_cast<L>(xw) * fxv)) continue;
+            if ((std::bit_cast<std::uint64_t>(r_doble) & ((std::uint64_t{1} << 29) - 1)) == std::uint64_t{1} << 28)
+                continue;
+            const double menos_pb = -xw * static_cast<double>(r);
+            if (std::fma(-xw, static_cast<double>(r), -menos_pb) == 0.0) continue;  // the product must be inexact
+            const double p = -0.25 + menos_pb;
+            const float p_extendido = static_cast<float>(-0.25L - static_cast<L>(xw) * r);
+            if (desvio == 0.0L ? !(p == static_cast<double>(medio) && static_cast<float>(p) != p_extendido)
+                               : std::fabs((static_cast<L>(p) - medio) / (0.25L + menos_pb) / desvio - 1.0L) > 0.01L)
+                continue;
+            BusquedaBrent s{};
+            s.a = 0x1p-26f, s.b = 8.0f;
+            s.x = x, s.w = w, s.v = x - 0.5f;
+            s.fx = fx, s.fw = 2.0f, s.fv = fv;
+            s.e = 8.0f, s.d = 1.75f;
+            s.tol = 1e-6f;
+            s.u = 8.0f;
+            s.iteracion = 5;
+            BusquedaBrent prueba = s;
+            if (continuar_brent(&prueba, 7.5f) && prueba.e == s.d) return s;
+        }
+    }
+    ADD_FAILURE() << "no search found with its parabola term p " << static_cast<double>(desvio) << " from a midpoint";
+    return {};
+}
+
+// The Brent lane step's radius, 2^-47 of a result's magnitude: a term p within it of a float
+// midpoint is left to the scalar step (paso_dudoso), one beyond it is decided in the lanes,
+// and either way the step is the scalar one. The first row, a p that double rounds to the
+// other float, catches the radius set to 0 (the lanes would take the parabola with the wrong
+// p); the others catch it halved or doubled.
+TEST(BrentCarriles, TheStepsRadiusLeavesATermNearAMidpointToTheScalarStep) {
+    if (pasos_disponibles().empty()) GTEST_SKIP() << "no Brent lanes on this processor";
+    if (std::numeric_limits<long double>::digits != 64) GTEST_SKIP() << "long double is not x87's extended format";
+    const struct {
+        long double desvio;
+        bool dudoso;
+    } casos[] = {{0.0L, true},
+                 {0.75L * 0x1p-47L, true},
+                 {-0.75L * 0x1p-47L, true},
+                 {1.5L * 0x1p-47L, false},
+                 {-1.5L * 0x1p-47L, false}};
+    for (const auto& caso : casos)
+        EXPECT_EQ(paso_en_carriles(con_p_junto_a_un_medio(caso.desvio), 7.5f),
+                  caso.dudoso ? paso_dudoso : paso_sigue)
+            << "term p " << static_cast<double>(caso.desvio) << " from a midpoint";
 }
 
 // A search that tries the parabola, with one abscissa or value moved to an edge of the
