@@ -40,8 +40,9 @@ struct Conjunto {
     std::vector<unsigned char> desenlaces;
     std::vector<float> menor, angulo;  // each condition's result: least value and its abscissa
     std::vector<float> reflejado;      // one of a pair's eight (v, a, b) blocks
-    std::vector<double> bloques;       // those eight widened as cargar_par reads them
-    std::vector<const double*> origenes;  // per condition, its candidate in `bloques`
+    std::vector<double> juntos;        // those eight widened side by side, as preparar_par leaves them
+    std::vector<double> tal_cual;      // the pair's second block widened as it is
+    std::size_t entradas_juntas = 0;   // the entries of each of those eight the starts read
     std::vector<float> candidato;      // one column's candidate, for the x87 path
     std::vector<double> columnas;      // the candidates of the running searches, in lanes
     std::vector<int> condicion;        // the search in column p: pair q's condition c as q*condiciones + c
@@ -51,6 +52,8 @@ struct Conjunto {
     std::vector<int> avisos;     // per pair, the searches that reached the iteration limit
     std::vector<int> inicios;    // per start position, its start atom u
     std::vector<int> acabadas;   // the columns whose search ended in the last step, in order
+    float nueva[filas_brent] = {};         // a new search's state, row by row
+    std::int32_t iteracion_nueva = 0;
     int condiciones = 0;         // per pair
     CuentaCarriles cuenta{0, 0, 0, 0};
 };
@@ -74,25 +77,40 @@ bool alguno_de_ocho(const unsigned char* flags, std::size_t p) {
     return ocho != 0;
 }
 
+// For each set of eight flags (bit i for flag i): how many are set, and their places in order.
+struct PuestosDeOcho {
+    unsigned char cuantos[256];
+    unsigned char puestos[256][8];
+};
+constexpr PuestosDeOcho puestos_de_ocho = [] {
+    PuestosDeOcho t{};
+    for (int m = 0; m < 256; ++m)
+        for (int i = 0; i < 8; ++i)
+            if ((m >> i) & 1) t.puestos[m][t.cuantos[m]++] = static_cast<unsigned char>(i);
+    return t;
+}();
+
 // Appends to `lista` the positions p0 + i, i < hasta <= 8, whose flag is set, in order, and
-// returns the new end: the word's nonzero bytes as bits, taken lowest first (the
-// branches of a byte loop would follow the flags, which no predictor can).
+// returns the new end; it writes eight entries whatever their number. Without a branch
+// on the flags, which no predictor can follow: the word's nonzero bytes to eight bits, and
+// those to the places by a table.
 int* anotar_puestos(const unsigned char* flags, std::size_t p0, std::size_t hasta, int* lista) {
-    std::uint64_t ocho;
-    std::memcpy(&ocho, flags + p0, sizeof ocho);
     if constexpr (std::endian::native != std::endian::little) {
         for (std::size_t i = 0; i < hasta; ++i)
             if (flags[p0 + i] != 0) *lista++ = static_cast<int>(p0 + i);
         return lista;
     }
+    std::uint64_t ocho;
+    std::memcpy(&ocho, flags + p0, sizeof ocho);
     constexpr std::uint64_t bajos = 0x7f7f7f7f7f7f7f7fULL, altos = 0x8080808080808080ULL;
     // A byte's high bit set when any of its bits is: its low seven added to 0x7f carry
-    // into it, and never past it.
-    std::uint64_t puestos = (((ocho & bajos) + bajos) | ocho) & altos;
-    if (hasta < 8) puestos &= (std::uint64_t{1} << (8 * hasta)) - 1;
-    for (; puestos != 0; puestos &= puestos - 1)
-        *lista++ = static_cast<int>(p0 + static_cast<std::size_t>(std::countr_zero(puestos) >> 3));
-    return lista;
+    // into it, and never past it. The product then gathers bit 8i into bit 56 + i.
+    const std::uint64_t puestos = (((ocho & bajos) + bajos) | ocho) & altos;
+    unsigned m = static_cast<unsigned>(((puestos >> 7) * 0x0102040810204080ULL) >> 56);
+    if (hasta < 8) m &= (1u << hasta) - 1;
+    const int base = static_cast<int>(p0);
+    for (int i = 0; i < 8; ++i) lista[i] = base + puestos_de_ocho.puestos[m][i];
+    return lista + puestos_de_ocho.cuantos[m];
 }
 
 // The lanes of one pair: the kernel of the objective (none on the x87 path), the Brent
@@ -130,52 +148,52 @@ void copiar_columna(Conjunto& cj, std::size_t columnas_fila, std::size_t a, std:
     cj.iteracion[a] = cj.iteracion[de];
 }
 
-// Pair q's conditions into columns base .. base + condiciones - 1, each with its candidate
-// and a new search.
-void cargar_par(Conjunto& cj, const ColumnasBrent& brent, const float* second, int q, std::size_t base) {
-    const std::size_t n_atomos = static_cast<std::size_t>(N);
-    const std::size_t bloque = 3 * n_atomos;
-    const std::size_t columnas_fila = brent.columnas_fila;
-    // The eight reversed, mirrored and turned-over blocks (the block is finite: the lanes
-    // take no other), widened, each entry plus +0 and the rows twice over, so that start u
-    // reads N rows in a row from row u on: the rows from atom u on as cambio's shift
-    // product gives them, every row one exact term added to +0 (a -0 becomes +0, every
-    // other value stays). With no shift and no factor the block is taken as it is, -0 kept.
+// The eight reversed, mirrored and turned-over blocks of a pair's second ring (finite: the
+// lanes take no other), widened, each entry plus +0, with the rows twice over, side by
+// side: entry e of block vab at juntos[8e + vab] (the rows the starts read, no more). Entry e of the eight candidates of start
+// u is then the eight from 8(e + 3u) on: the rows from atom u on as cambio's shift product
+// gives them, every row one exact term added to +0 (a -0 becomes +0, every other value
+// stays). With no shift and no factor the block is taken as it is, -0 kept (tal_cual).
+void preparar_par(Conjunto& cj, const float* second) {
+    const std::size_t bloque = 3 * static_cast<std::size_t>(N);
+    double* const juntos = cj.juntos.data();
     for (int vab = 0; vab < 8; ++vab) {
         const Condicion k = condicion(vab);
         cambio_finito(k.v, k.a, k.b, second, cj.reflejado.data());
-        double* const t = cj.bloques.data() + 2 * bloque * static_cast<std::size_t>(vab);
-        for (std::size_t e = 0; e < bloque; ++e) t[e] = t[bloque + e] = cj.reflejado[e] + 0.0f;
+        const std::size_t b = static_cast<std::size_t>(vab);
+        for (std::size_t e = 0; e < bloque; ++e) juntos[8 * e + b] = cj.reflejado[e] + 0.0f;
+        for (std::size_t e = bloque; e < cj.entradas_juntas; ++e) juntos[8 * e + b] = cj.reflejado[e - bloque] + 0.0f;
     }
-    double* const tal_cual = cj.bloques.data() + 16 * bloque;
-    for (std::size_t e = 0; e < bloque; ++e) tal_cual[e] = second[e];
-    const int inicios = cj.condiciones / 8;
-    const double** const origenes = cj.origenes.data();
-    for (int s = 0; s < inicios; ++s) {
-        const std::size_t u = static_cast<std::size_t>(cj.inicios[static_cast<std::size_t>(s)]);
-        for (int vab = 0; vab < 8; ++vab) {
-            const int c = 8 * s + vab;
-            cj.condicion[base + static_cast<std::size_t>(c)] = q * cj.condiciones + c;
-            origenes[c] = u == 0 && vab == 0 ? tal_cual : cj.bloques.data() + 2 * bloque * static_cast<std::size_t>(vab) + 3 * u;
-        }
+    for (std::size_t e = 0; e < bloque; ++e) cj.tal_cual[e] = second[e];
+}
+
+// The eight conditions of pair q at start s (8s + vab, as preparar_par left the pair) into
+// the columns puestos[vab], in increasing order, each with a new search.
+void cargar_grupo(Conjunto& cj, std::size_t columnas_fila, int q, int s, const int* puestos) {
+    const std::size_t bloque = 3 * static_cast<std::size_t>(N);
+    const std::size_t u = static_cast<std::size_t>(cj.inicios[static_cast<std::size_t>(s)]);
+    const double* const juntos = cj.juntos.data() + 8 * 3 * u;
+    double* const columnas = cj.columnas.data();
+    std::size_t p[8];
+    for (int i = 0; i < 8; ++i) p[i] = static_cast<std::size_t>(puestos[i]);
+    if (p[7] == p[0] + 7) {  // side by side: eight entries at once
+        for (std::size_t e = 0; e < bloque; ++e)
+            std::memcpy(columnas + e * columnas_fila + p[0], juntos + 8 * e, 8 * sizeof(double));
+    } else {
+        for (std::size_t e = 0; e < bloque; ++e)
+            for (int i = 0; i < 8; ++i) columnas[e * columnas_fila + p[i]] = juntos[8 * e + static_cast<std::size_t>(i)];
     }
-    const std::size_t condiciones = static_cast<std::size_t>(cj.condiciones);
-    for (std::size_t e = 0; e < bloque; ++e) {
-        double* const destino = cj.columnas.data() + e * columnas_fila + base;
-        for (std::size_t c = 0; c < condiciones; ++c) destino[c] = origenes[c][e];
-    }
-    // A new search in the first column, then its state along the rows.
-    BusquedaBrent nueva;
-    iniciar_brent(&nueva, angulo_abajo, angulo_inicio, angulo_arriba, tolerancia_angulo);
-    guardar_columna_brent(brent, base, nueva);
-    const std::size_t fin = base + static_cast<std::size_t>(cj.condiciones);
+    if (u == 0)
+        for (std::size_t e = 0; e < bloque; ++e) columnas[e * columnas_fila + p[0]] = cj.tal_cual[e];
     for (std::size_t k = 0; k < filas_brent; ++k) {
         float* const fila = cj.brent.data() + k * columnas_fila;
-        const float valor = fila[base];
-        for (std::size_t p = base + 1; p < fin; ++p) fila[p] = valor;
+        const float valor = cj.nueva[k];
+        for (int i = 0; i < 8; ++i) fila[p[i]] = valor;
     }
-    const std::int32_t iteracion = cj.iteracion[base];
-    for (std::size_t p = base + 1; p < fin; ++p) cj.iteracion[p] = iteracion;
+    for (int i = 0; i < 8; ++i) {
+        cj.iteracion[p[i]] = cj.iteracion_nueva;
+        cj.condicion[p[i]] = q * cj.condiciones + 8 * s + i;
+    }
 }
 
 // Readies this thread's state for the pairs (first, seconds[q]), q < pares, with room for
@@ -193,18 +211,26 @@ ColumnasBrent preparar(Conjunto& cj, const float* first, int pares, int condicio
     cj.avisos.assign(static_cast<std::size_t>(pares), 0);
     cj.condiciones = condiciones;
     cj.reflejado.resize(bloque);
-    cj.bloques.resize(17 * bloque);
-    cj.origenes.resize(static_cast<std::size_t>(condiciones));
+    cj.juntos.resize(8 * 2 * bloque);
+    cj.tal_cual.resize(bloque);
     cj.candidato.resize(bloque);
     cj.columnas.resize(bloque * columnas_fila);
     cj.condicion.resize(columnas_fila);
     cj.valores.resize(columnas_fila);
     cj.dudosos.resize(columnas_fila);
-    cj.acabadas.resize(columnas_fila);
+    cj.acabadas.resize(columnas_fila + 8);  // anotar_puestos writes eight at a time
     cj.primero.resize(bloque);
     for (std::size_t e = 0; e < bloque; ++e) cj.primero[e] = first[e];
     cj.inicios.resize(static_cast<std::size_t>(condiciones / 8));
-    for (int s = 0; s < condiciones / 8; ++s) cj.inicios[static_cast<std::size_t>(s)] = condicion(8 * s).u;
+    int ultima = 0;
+    for (int s = 0; s < condiciones / 8; ++s) {
+        cj.inicios[static_cast<std::size_t>(s)] = condicion(8 * s).u;
+        if (condicion(8 * s).u > ultima) ultima = condicion(8 * s).u;
+    }
+    cj.entradas_juntas = 3 * static_cast<std::size_t>(N + ultima);
+    BusquedaBrent nueva;
+    iniciar_brent(&nueva, angulo_abajo, angulo_inicio, angulo_arriba, tolerancia_angulo);
+    guardar_columna_brent({cj.nueva, 1, &cj.iteracion_nueva, tolerancia_angulo}, 0, nueva);
     return {cj.brent.data(), columnas_fila, cj.iteracion.data(), tolerancia_angulo};
 }
 
@@ -260,10 +286,9 @@ void paso_conjunto(Conjunto& cj, const ColumnasBrent& brent, const Motor& m, int
     }
 }
 
-// The searches that ended in this step leave their result to their condition, and the
-// running searches past the new end fill their columns (the order of the columns is
-// immaterial: every column is computed on its own); returns how many still run.
-int compactar(Conjunto& cj, std::size_t columnas_fila, int activas) {
+// The searches that ended in this step (columns 0 .. activas-1) leave their result to
+// their condition; their columns are listed in cj.acabadas, in order. Returns how many.
+std::size_t recoger(Conjunto& cj, std::size_t columnas_fila, int activas) {
     const std::size_t n_activas = static_cast<std::size_t>(activas);
     static_assert(paso_sigue == 0, "a search goes on where its flag is clear");
     int* const acabadas = cj.acabadas.data();
@@ -277,44 +302,62 @@ int compactar(Conjunto& cj, std::size_t columnas_fila, int activas) {
         cj.menor[c] = cj.brent[fila_fx * columnas_fila + pp];
         cj.angulo[c] = cj.brent[fila_x * columnas_fila + pp];
     }
-    // The holes below the new end, in order, take the running columns at or past it, in order.
-    const std::size_t quedan = n_activas - k;
+    return k;
+}
+
+// Columns 0 .. n-1 with the k free columns huecos[0 .. k-1] among them, in order: the
+// running searches past the new end fill the free columns below it (the order of the
+// columns is immaterial: every column is computed on its own); returns the new end.
+int compactar(Conjunto& cj, std::size_t columnas_fila, std::size_t n, const int* huecos, std::size_t k) {
+    const std::size_t quedan = n - k;
     std::size_t de = quedan, saltar = 0;
-    while (saltar < k && static_cast<std::size_t>(acabadas[saltar]) < quedan) ++saltar;
-    for (std::size_t t = 0; t < k && static_cast<std::size_t>(acabadas[t]) < quedan; ++t) {
-        while (saltar < k && static_cast<std::size_t>(acabadas[saltar]) == de) ++saltar, ++de;
-        copiar_columna(cj, columnas_fila, static_cast<std::size_t>(acabadas[t]), de++);
+    while (saltar < k && static_cast<std::size_t>(huecos[saltar]) < quedan) ++saltar;
+    for (std::size_t t = 0; t < k && static_cast<std::size_t>(huecos[t]) < quedan; ++t) {
+        while (saltar < k && static_cast<std::size_t>(huecos[saltar]) == de) ++saltar, ++de;
+        copiar_columna(cj, columnas_fila, static_cast<std::size_t>(huecos[t]), de++);
     }
     return static_cast<int>(quedan);
 }
 
-// The searches of the pairs (first, seconds[q]) to the end, all in lanes. The pairs enter
-// in order as their searches fit within `columnas_en_vuelo` (a pair's searches always
-// fit), so that the lanes stay full until the last pair and the columns stay few enough
-// to be near at hand.
+// The searches of the pairs (first, seconds[q]) to the end, all in lanes. They enter eight
+// at a time (a pair's conditions at one start), pair after pair, as they fit within
+// `columnas_en_vuelo`, into the columns of searches that have just ended first: the lanes
+// stay full until the last pairs, the columns few enough to be near at hand, and few
+// columns move.
 void buscar(Conjunto& cj, const float* first, const float* const* seconds, int pares) {
     const int condiciones = condiciones_del_par();
     const int todas = pares * condiciones;
-    const int capacidad = todas < columnas_en_vuelo ? todas : columnas_en_vuelo < condiciones ? condiciones : columnas_en_vuelo;
+    const int capacidad = todas < columnas_en_vuelo ? todas : columnas_en_vuelo;
+    static_assert(columnas_en_vuelo % 8 == 0, "the searches enter eight at a time");
     p_If1 = first;
     const ColumnasBrent brent = preparar(cj, first, pares, condiciones, capacidad);
     const Motor m = motor(carriles_en_uso());
     const std::size_t columnas_fila = brent.columnas_fila;
-    // The running searches occupy columns 0 .. activas-1; columns past them up to the
-    // lanes' width are padding, stepped and never read back: a copy of column 0 until some
-    // search has used them, the search that last ran there after.
+    const int grupos_par = condiciones / 8, grupos = pares * grupos_par;
+    // The running searches occupy columns 0 .. activas-1, less the `huecos` listed in
+    // cj.acabadas; columns past them up to the lanes' width are padding, stepped and never
+    // read back: a copy of column 0 until some search has used them, the search that last
+    // ran there after.
     int activas = 0, cargados = 0;
-    std::size_t usadas = 0;
+    std::size_t huecos = 0, usadas = 0;
     for (;;) {
-        for (; cargados < pares && activas + condiciones <= capacidad; ++cargados, activas += condiciones)
-            cargar_par(cj, brent, seconds[cargados], cargados, static_cast<std::size_t>(activas));
+        std::size_t tomados = 0;
+        int fin = activas;
+        for (int vivas = activas - static_cast<int>(huecos); cargados < grupos && vivas + 8 <= capacidad; ++cargados, vivas += 8) {
+            int puestos[8];
+            for (int& p : puestos) p = tomados < huecos ? cj.acabadas[tomados++] : fin++;
+            const int q = cargados / grupos_par, s = cargados % grupos_par;
+            if (s == 0) preparar_par(cj, seconds[q]);
+            cargar_grupo(cj, columnas_fila, q, s, puestos);
+        }
+        activas = compactar(cj, columnas_fila, static_cast<std::size_t>(fin), cj.acabadas.data() + tomados, huecos - tomados);
         if (activas == 0) break;
         const std::size_t n = static_cast<std::size_t>(activas);
         if (n > usadas) usadas = n;
         for (const std::size_t relleno = (n + ancho_maximo - 1) / ancho_maximo * ancho_maximo; usadas < relleno; ++usadas)
             copiar_columna(cj, columnas_fila, usadas, 0);
         paso_conjunto(cj, brent, m, activas);
-        activas = compactar(cj, columnas_fila, activas);
+        huecos = recoger(cj, columnas_fila, activas);
     }
 }
 
