@@ -31,7 +31,7 @@ constexpr int ancho_maximo = 16;  // columns are padded to a multiple of it (the
 
 // The most searches run at once: enough to keep the lanes full, few enough that their
 // candidates and states (about 190 bytes a search) stay in the first-level cache.
-constexpr int columnas_en_vuelo = 256;
+constexpr int columnas_en_vuelo = 128;
 
 // The search state of this thread, grown to the largest pair seen.
 struct Conjunto {
@@ -52,6 +52,7 @@ struct Conjunto {
     std::vector<int> avisos;     // per pair, the searches that reached the iteration limit
     std::vector<int> inicios;    // per start position, its start atom u
     std::vector<int> acabadas;   // the columns whose search ended in the last step, in order
+    Condicion factores[8] = {};          // conditions 0 .. 7: their v, a, b
     float nueva[filas_brent] = {};         // a new search's state, row by row
     std::int32_t iteracion_nueva = 0;
     int condiciones = 0;         // per pair
@@ -158,7 +159,7 @@ void preparar_par(Conjunto& cj, const float* second) {
     const std::size_t bloque = 3 * static_cast<std::size_t>(N);
     double* const juntos = cj.juntos.data();
     for (int vab = 0; vab < 8; ++vab) {
-        const Condicion k = condicion(vab);
+        const Condicion& k = cj.factores[vab];
         cambio_finito(k.v, k.a, k.b, second, cj.reflejado.data());
         const std::size_t b = static_cast<std::size_t>(vab);
         for (std::size_t e = 0; e < bloque; ++e) juntos[8 * e + b] = cj.reflejado[e] + 0.0f;
@@ -196,6 +197,23 @@ void cargar_grupo(Conjunto& cj, std::size_t columnas_fila, int q, int s, const i
     }
 }
 
+// Condition g = q * condiciones + c of the pairs (as preparar_par left pair q) into column
+// p, with a new search.
+void cargar_condicion(Conjunto& cj, std::size_t columnas_fila, int g, std::size_t p) {
+    const std::size_t bloque = 3 * static_cast<std::size_t>(N);
+    const int c = g % cj.condiciones, vab = c % 8;
+    const std::size_t u = static_cast<std::size_t>(cj.inicios[static_cast<std::size_t>(c / 8)]);
+    const bool tal_cual = u == 0 && vab == 0;
+    const double* const origen = tal_cual ? cj.tal_cual.data() : cj.juntos.data() + 8 * 3 * u + static_cast<std::size_t>(vab);
+    const std::size_t paso = tal_cual ? 1 : 8;
+    double* const columnas = cj.columnas.data() + p;
+    for (std::size_t e = 0; e < bloque; ++e) columnas[e * columnas_fila] = origen[e * paso];
+    float* const filas = cj.brent.data() + p;
+    for (std::size_t k = 0; k < filas_brent; ++k) filas[k * columnas_fila] = cj.nueva[k];
+    cj.iteracion[p] = cj.iteracion_nueva;
+    cj.condicion[p] = g;
+}
+
 // Readies this thread's state for the pairs (first, seconds[q]), q < pares, with room for
 // `capacidad` searches at once; returns the searches' columns, none loaded yet.
 ColumnasBrent preparar(Conjunto& cj, const float* first, int pares, int condiciones, int capacidad) {
@@ -222,6 +240,7 @@ ColumnasBrent preparar(Conjunto& cj, const float* first, int pares, int condicio
     cj.primero.resize(bloque);
     for (std::size_t e = 0; e < bloque; ++e) cj.primero[e] = first[e];
     cj.inicios.resize(static_cast<std::size_t>(condiciones / 8));
+    for (int vab = 0; vab < 8; ++vab) cj.factores[vab] = condicion(vab);
     int ultima = 0;
     for (int s = 0; s < condiciones / 8; ++s) {
         cj.inicios[static_cast<std::size_t>(s)] = condicion(8 * s).u;
@@ -319,36 +338,42 @@ int compactar(Conjunto& cj, std::size_t columnas_fila, std::size_t n, const int*
     return static_cast<int>(quedan);
 }
 
-// The searches of the pairs (first, seconds[q]) to the end, all in lanes. They enter eight
-// at a time (a pair's conditions at one start), pair after pair, as they fit within
-// `columnas_en_vuelo`, into the columns of searches that have just ended first: the lanes
-// stay full until the last pairs, the columns few enough to be near at hand, and few
-// columns move.
+// The searches of the pairs (first, seconds[q]) to the end, all in lanes. They enter in
+// order, pair after pair, as they fit within `columnas_en_vuelo`, into the columns of
+// searches that have just ended first: the lanes stay full until the last pairs, the
+// columns are few enough to be near at hand, and none moves before the last searches have
+// entered.
 void buscar(Conjunto& cj, const float* first, const float* const* seconds, int pares) {
     const int condiciones = condiciones_del_par();
     const int todas = pares * condiciones;
     const int capacidad = todas < columnas_en_vuelo ? todas : columnas_en_vuelo;
-    static_assert(columnas_en_vuelo % 8 == 0, "the searches enter eight at a time");
     p_If1 = first;
     const ColumnasBrent brent = preparar(cj, first, pares, condiciones, capacidad);
     const Motor m = motor(carriles_en_uso());
     const std::size_t columnas_fila = brent.columnas_fila;
-    const int grupos_par = condiciones / 8, grupos = pares * grupos_par;
     // The running searches occupy columns 0 .. activas-1, less the `huecos` listed in
     // cj.acabadas; columns past them up to the lanes' width are padding, stepped and never
     // read back: a copy of column 0 until some search has used them, the search that last
     // ran there after.
-    int activas = 0, cargados = 0;
+    int activas = 0, cargadas = 0;
     std::size_t huecos = 0, usadas = 0;
     for (;;) {
         std::size_t tomados = 0;
         int fin = activas;
-        for (int vivas = activas - static_cast<int>(huecos); cargados < grupos && vivas + 8 <= capacidad; ++cargados, vivas += 8) {
-            int puestos[8];
-            for (int& p : puestos) p = tomados < huecos ? cj.acabadas[tomados++] : fin++;
-            const int q = cargados / grupos_par, s = cargados % grupos_par;
-            if (s == 0) preparar_par(cj, seconds[q]);
-            cargar_grupo(cj, columnas_fila, q, s, puestos);
+        for (int vivas = activas - static_cast<int>(huecos); cargadas < todas && vivas < capacidad;) {
+            const int c = cargadas % condiciones;
+            if (c == 0) preparar_par(cj, seconds[cargadas / condiciones]);
+            if (tomados == huecos && c % 8 == 0 && vivas + 8 <= capacidad) {
+                // A start's eight conditions side by side past the end.
+                int puestos[8];
+                for (int& p : puestos) p = fin++;
+                cargar_grupo(cj, columnas_fila, cargadas / condiciones, c / 8, puestos);
+                cargadas += 8, vivas += 8;
+                continue;
+            }
+            const int p = tomados < huecos ? cj.acabadas[tomados++] : fin++;
+            cargar_condicion(cj, columnas_fila, cargadas, static_cast<std::size_t>(p));
+            ++cargadas, ++vivas;
         }
         activas = compactar(cj, columnas_fila, static_cast<std::size_t>(fin), cj.acabadas.data() + tomados, huecos - tomados);
         if (activas == 0) break;
@@ -365,13 +390,18 @@ void buscar(Conjunto& cj, const float* first, const float* const* seconds, int p
 // leaves it; returns its distance.
 float registrar(const Conjunto& cj, int q) {
     iniciar_registro();
+    // anotar_condicion's own test, made here first on the record's distance held at hand:
+    // most conditions do not enter.
+    float mejor = dmin;
     const std::size_t c0 = static_cast<std::size_t>(q) * static_cast<std::size_t>(cj.condiciones);
     for (int c = 0; c < cj.condiciones; ++c) {
         const std::size_t g = c0 + static_cast<std::size_t>(c);
-        // anotar_condicion's own test, made here first: most conditions do not enter.
-        if (dmin > cj.menor[g]) anotar_condicion(c, cj.menor[g], cj.angulo[g]);
+        if (mejor > cj.menor[g]) {
+            anotar_condicion(c, cj.menor[g], cj.angulo[g]);
+            mejor = dmin;
+        }
     }
-    return dmin;
+    return mejor;
 }
 
 }  // namespace
