@@ -178,15 +178,18 @@ bool usar_carriles_de(benchmark::State& estado, long ancho) {
 // Runs `pares_por_vuelta` pairs a loop through `vuelta` and reports, besides items/s (pairs
 // per second): objective values per pair and those recomputed on the x87 path, the Brent
 // lane steps left to the scalar step per pair, ns per objective value, the shares sent to
-// the scalar path (of the values and of the Brent lanes' steps), and the time per value
-// over the floor kernel's, measured in the same run.
+// the scalar path (of the values and of the Brent lanes' steps), the share of lane groups
+// the kernel's quick pass handed to its exact kernel, and the time per value over the floor
+// kernel's, measured in the same run.
 template <class Vuelta>
 void medir_carriles(benchmark::State& estado, int pares_por_vuelta, Vuelta vuelta) {
     const CuentaCarriles al_principio = cuenta_carriles();
+    const CuentaFiltro filtro_al_principio = cuenta_filtro();
     const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : estado) vuelta();
     const std::chrono::duration<double, std::nano> t = std::chrono::steady_clock::now() - t0;
     const CuentaCarriles al_final = cuenta_carriles();
+    const CuentaFiltro filtro_al_final = cuenta_filtro();
     const double pares = static_cast<double>(pares_por_vuelta) * static_cast<double>(estado.iterations());
     estado.SetItemsProcessed(static_cast<std::int64_t>(pares));
     const double evaluaciones = static_cast<double>(al_final.evaluaciones - al_principio.evaluaciones);
@@ -200,6 +203,10 @@ void medir_carriles(benchmark::State& estado, int pares_por_vuelta, Vuelta vuelt
         benchmark::Counter(evaluaciones, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     estado.counters["parte_recalculada"] = recalculadas / evaluaciones;
     if (pasos > 0) estado.counters["parte_pasos_escalares"] = pasos_escalares / pasos;
+    const double grupos = static_cast<double>(filtro_al_final.grupos - filtro_al_principio.grupos);
+    if (grupos > 0)
+        estado.counters["parte_rehecha"] =
+            static_cast<double>(filtro_al_final.rehechos - filtro_al_principio.rehechos) / grupos;
     if (carriles_del_procesador() >= Carriles::avx2)
         estado.counters["veces_el_suelo"] = t.count() / evaluaciones / ns_suelo_por_evaluacion();
 }
@@ -273,6 +280,25 @@ void BM_objetivo_carriles(benchmark::State& estado) {
         estado.counters["veces_el_suelo"] = t.count() / evaluaciones / ns_suelo_por_evaluacion();
 }
 BENCHMARK(BM_objetivo_carriles)->ArgName("carriles")->Arg(2)->Arg(4)->Arg(8);
+
+// The same without the quick pass: the exact kernel alone.
+void BM_objetivo_exacto(benchmark::State& estado) {
+    const bool avx512 = estado.range(0) == 8;
+    if (carriles_del_procesador() < (avx512 ? Carriles::avx512 : Carriles::avx2)) {
+        estado.SkipWithError("este procesador no tiene esos carriles");
+        return;
+    }
+    Columnas48 k;
+    const ObjetivoCarriles kernel = avx512 ? objetivo_carriles_avx512_exacto : objetivo_carriles_avx2_exacto;
+    for (auto _ : estado) {
+        kernel(k.primero.data(), k.candidatos.data(), k.columnas, k.angulos.data(), k.valores.data(), k.dudosos.data(),
+               k.columnas, 6);
+        benchmark::DoNotOptimize(k.valores.data());
+        for (float& a : k.angulos) a += 1e-4f;
+    }
+    estado.SetItemsProcessed(static_cast<std::int64_t>(estado.iterations()) * k.columnas);
+}
+BENCHMARK(BM_objetivo_exacto)->ArgName("carriles")->Arg(4)->Arg(8);
 
 // The floor kernel itself (AVX-512 where the processor has it, else AVX2 with FMA): items/s
 // are objective values per second.

@@ -27,6 +27,16 @@ void objetivo_carriles_avx512(const double* primero, const double* candidatos, i
     objetivo_carriles_sse2(primero, candidatos, columnas, angulos, valores, dudosos, n, atomos);
 }
 
+void objetivo_carriles_avx2_exacto(const double* primero, const double* candidatos, int columnas, const float* angulos,
+                                   float* valores, unsigned char* dudosos, int n, int atomos) {
+    objetivo_carriles_sse2(primero, candidatos, columnas, angulos, valores, dudosos, n, atomos);
+}
+
+void objetivo_carriles_avx512_exacto(const double* primero, const double* candidatos, int columnas,
+                                     const float* angulos, float* valores, unsigned char* dudosos, int n, int atomos) {
+    objetivo_carriles_sse2(primero, candidatos, columnas, angulos, valores, dudosos, n, atomos);
+}
+
 int pasos_brent_avx2(ColumnasBrent s, const float* valores, int n, unsigned char* paso) {
     return pasos_brent_del_procesador(s, valores, n, paso);
 }

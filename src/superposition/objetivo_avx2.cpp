@@ -5,6 +5,7 @@
 #include <immintrin.h>
 #include <sleef.h>
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -62,18 +63,40 @@ struct V {
     }
     static Mascara y(Mascara a, Mascara b) { return _mm256_and_si256(a, b); }
 
+    // The quick pass (margenes_carriles.hpp). The low 32-bit half of each lane keeps the least
+    // of the sums' dropped bits past the lowest log2(2 ventana_filtro): zero once a double of
+    // the lane fell inside the window (or its cosine or sine out of range); the high half is zero.
+    using Lejos = __m256i;
+    static Lejos lejos_inicial(D coseno, D seno) {
+        return _mm256_srli_epi64(
+            _mm256_andnot_si256(_mm256_castpd_si256(fuera_de_rango(coseno, seno)), _mm256_set1_epi64x(-1)), 32);
+    }
+    static D redondear(D v, Lejos& lejos) {
+        const __m256i t = _mm256_add_epi64(_mm256_castpd_si256(v), _mm256_set1_epi64x(medio_float + ventana_filtro));
+        lejos = _mm256_min_epu32(lejos, _mm256_and_si256(t, _mm256_set1_epi64x(mascara_filtro)));
+        return _mm256_castsi256_pd(_mm256_andnot_si256(_mm256_set1_epi64x(mascara_caidos), t));
+    }
+    static bool todos_lejos(Lejos lejos, D menor_cuadrado) {
+        const D normal = _mm256_cmp_pd(menor_cuadrado, _mm256_set1_pd(suma_minima_carriles), _CMP_GE_OQ);
+        const D cerca = _mm256_castsi256_pd(_mm256_cmpeq_epi64(lejos, _mm256_setzero_si256()));
+        return _mm256_movemask_pd(_mm256_andnot_pd(cerca, normal)) == 0xF;
+    }
+
+    // A cosine or sine below the range of the error bounds (or not a number): all ones.
+    static D fuera_de_rango(D c, D s) {
+        const D abs_mascara = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFF));
+        const D minimo = _mm256_set1_pd(coordenada_minima);
+        return _mm256_or_pd(_mm256_cmp_pd(_mm256_and_pd(c, abs_mascara), minimo, _CMP_NGE_UQ),
+                            _mm256_and_pd(_mm256_cmp_pd(_mm256_and_pd(s, abs_mascara), minimo, _CMP_LT_OQ),
+                                          _mm256_cmp_pd(s, _mm256_setzero_pd(), _CMP_NEQ_UQ)));
+    }
+
     static void marcar(Vigia vigia, D menor_suma, D c, D s, unsigned char* dudosos) {
         alignas(32) std::uint32_t cerca[8];
         _mm256_store_si256(reinterpret_cast<__m256i*>(cerca), vigia);
-        const D abs_mascara = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFF));
-        const D minimo = _mm256_set1_pd(coordenada_minima);
-        // A cosine or sine below the range of the error bounds (or not a number), a sum of
-        // squares outside float's normal range.
-        const D fuera = _mm256_or_pd(
-            _mm256_or_pd(_mm256_cmp_pd(_mm256_and_pd(c, abs_mascara), minimo, _CMP_NGE_UQ),
-                         _mm256_and_pd(_mm256_cmp_pd(_mm256_and_pd(s, abs_mascara), minimo, _CMP_LT_OQ),
-                                       _mm256_cmp_pd(s, _mm256_setzero_pd(), _CMP_NEQ_UQ))),
-            _mm256_cmp_pd(menor_suma, _mm256_set1_pd(suma_minima_carriles), _CMP_NGE_UQ));
+        // A sum of squares outside float's normal range.
+        const D fuera = _mm256_or_pd(fuera_de_rango(c, s),
+                                     _mm256_cmp_pd(menor_suma, _mm256_set1_pd(suma_minima_carriles), _CMP_NGE_UQ));
         const int mascara = _mm256_movemask_pd(fuera);
         for (int l = 0; l < ancho; ++l)
             dudosos[l] = static_cast<unsigned char>(cerca[2 * l] <= anchura_vigia || ((mascara >> l) & 1) != 0);
@@ -86,7 +109,12 @@ struct V {
 
 void objetivo_carriles_avx2(const double* primero, const double* candidatos, int columnas, const float* angulos,
                             float* valores, unsigned char* dudosos, int n, int atomos) {
-    evaluar_columnas<V>(primero, candidatos, columnas, angulos, valores, dudosos, n, atomos);
+    evaluar_columnas<V, true>(primero, candidatos, columnas, angulos, valores, dudosos, n, atomos);
+}
+
+void objetivo_carriles_avx2_exacto(const double* primero, const double* candidatos, int columnas, const float* angulos,
+                                   float* valores, unsigned char* dudosos, int n, int atomos) {
+    evaluar_columnas<V, false>(primero, candidatos, columnas, angulos, valores, dudosos, n, atomos);
 }
 
 }  // namespace anillos

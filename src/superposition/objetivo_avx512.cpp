@@ -10,6 +10,7 @@
 #include <immintrin.h>
 #include <sleef.h>
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -91,8 +92,8 @@ struct V {
         const __m512i bajos = _mm512_and_si512(vigia, _mm512_set1_epi64(0xFFFFFFFF));
         const __mmask8 cerca = _mm512_cmple_epu64_mask(bajos, _mm512_set1_epi64(anchura_vigia));
         // A sum of squares outside float's normal range.
-        const __mmask8 fuera = fuera_de_rango(c, s) |
-                               _mm512_cmp_pd_mask(menor_suma, _mm512_set1_pd(suma_minima_carriles), _CMP_NGE_UQ);
+        const __mmask8 fuera =
+            fuera_de_rango(c, s) | _mm512_cmp_pd_mask(menor_suma, _mm512_set1_pd(suma_minima_carriles), _CMP_NGE_UQ);
         const unsigned mascara = static_cast<unsigned>(cerca | fuera);
         for (int l = 0; l < ancho; ++l) dudosos[l] = static_cast<unsigned char>((mascara >> l) & 1);
     }
@@ -104,7 +105,12 @@ struct V {
 
 void objetivo_carriles_avx512(const double* primero, const double* candidatos, int columnas, const float* angulos,
                               float* valores, unsigned char* dudosos, int n, int atomos) {
-    evaluar_columnas<V>(primero, candidatos, columnas, angulos, valores, dudosos, n, atomos);
+    evaluar_columnas<V, true>(primero, candidatos, columnas, angulos, valores, dudosos, n, atomos);
+}
+
+void objetivo_carriles_avx512_exacto(const double* primero, const double* candidatos, int columnas,
+                                     const float* angulos, float* valores, unsigned char* dudosos, int n, int atomos) {
+    evaluar_columnas<V, false>(primero, candidatos, columnas, angulos, valores, dudosos, n, atomos);
 }
 
 }  // namespace anillos

@@ -17,6 +17,8 @@
 // n is a multiple of the lane width (8 for AVX-512, 4 for AVX2, 2 for SSE2), and columnas >= n.
 #pragma once
 
+#include <cstdint>
+
 #include "superposition/margenes_carriles.hpp"
 
 namespace anillos {
@@ -34,6 +36,21 @@ void objetivo_carriles_avx2(const double* primero, const double* candidatos, int
 // Only on a processor with AVX-512F (and AVX2 and FMA).
 void objetivo_carriles_avx512(const double* primero, const double* candidatos, int columnas, const float* angulos,
                               float* valores, unsigned char* dudosos, int n, int atomos);
+
+// The same kernels without their quick pass: the exact kernel alone, for tests and benchmarks.
+void objetivo_carriles_avx2_exacto(const double* primero, const double* candidatos, int columnas, const float* angulos,
+                                   float* valores, unsigned char* dudosos, int n, int atomos);
+void objetivo_carriles_avx512_exacto(const double* primero, const double* candidatos, int columnas,
+                                     const float* angulos, float* valores, unsigned char* dudosos, int n, int atomos);
+
+// How many lane groups this thread's AVX2 and AVX-512 kernels have computed, and how many of
+// them their quick pass handed to the exact kernel (read by the benchmarks).
+struct CuentaFiltro {
+    std::int64_t grupos;
+    std::int64_t rehechos;
+};
+extern thread_local constinit CuentaFiltro cuenta_filtro_del_hilo;
+inline CuentaFiltro cuenta_filtro() { return cuenta_filtro_del_hilo; }
 
 // A block with a nonzero coordinate outside [coordenada_minima, coordenada_maxima]
 // (margenes_carriles.hpp) goes to the scalar path as a whole.

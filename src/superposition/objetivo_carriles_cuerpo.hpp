@@ -5,7 +5,9 @@
 // float midpoint. Every float that the scalar path stores is formed here from a double
 // that carries at most a few double ulps of error against the scalar path's extended
 // value; `vigilar` marks the lane whenever that double lies within `ventana_medio_ulps` of a midpoint,
-// unless the lanes of the mask it is given hold the scalar value exactly.
+// unless the lanes of the mask it is given hold the scalar value exactly. That is the exact
+// kernel. On AVX2 and AVX-512 a quick pass goes first (filtrar_grupos), with a cheaper rounding
+// that is right only far from a midpoint, and hands the few groups it cannot vouch for to it.
 // Included only inside an unnamed namespace, so each instruction set gets its own copy.
 #pragma once
 
@@ -139,53 +141,65 @@ unsigned filtrar_grupos(const double* primero, const double* candidatos, std::si
     return rehacer;
 }
 
-// `grupos` groups of columns: through the quick pass where V has one, and the groups it
-// returns through the exact kernel, which leaves their values and marks as it always does.
-template <class V, int grupos>
-void evaluar_bloque(const double* primero, const double* candidatos, std::size_t columnas_fila,
-                    const float* angulos, float* valores, unsigned char* dudosos, int atomos) {
-    if constexpr (requires { typename V::Lejos; }) {
+// `grupos` groups of columns: with `con_filtro`, through the quick pass, and the groups it
+// returns through the exact kernel, which leaves their values and marks as it always does;
+// else through the exact kernel alone. Returns how many groups went through both.
+template <class V, bool con_filtro, int grupos>
+int evaluar_bloque(const double* primero, const double* candidatos, std::size_t columnas_fila, const float* angulos,
+                   float* valores, unsigned char* dudosos, int atomos) {
+    if constexpr (con_filtro) {
         const unsigned rehacer =
             filtrar_grupos<V, grupos>(primero, candidatos, columnas_fila, angulos, valores, atomos);
         for (int g = 0; g < grupos; ++g) {
             const int c0 = g * V::ancho;
             if ((rehacer >> g) & 1u) {
-                evaluar_grupos<V, 1>(primero, candidatos + c0, columnas_fila, angulos + c0, valores + c0,
-                                     dudosos + c0, atomos);
+                evaluar_grupos<V, 1>(primero, candidatos + c0, columnas_fila, angulos + c0, valores + c0, dudosos + c0,
+                                     atomos);
             } else {
                 for (int l = 0; l < V::ancho; ++l) dudosos[c0 + l] = 0;
             }
         }
+        return std::popcount(rehacer);
     } else {
         evaluar_grupos<V, grupos>(primero, candidatos, columnas_fila, angulos, valores, dudosos, atomos);
+        return 0;
     }
 }
 
 // The last columns of a call: fewer groups than V::grupos, as many as are left.
-template <class V, int grupos>
-void evaluar_resto(const double* primero, const double* candidatos, std::size_t columnas_fila, const float* angulos,
-                   float* valores, unsigned char* dudosos, int quedan, int atomos) {
+template <class V, bool con_filtro, int grupos>
+int evaluar_resto(const double* primero, const double* candidatos, std::size_t columnas_fila, const float* angulos,
+                  float* valores, unsigned char* dudosos, int quedan, int atomos) {
     if constexpr (grupos > 0) {
-        if (quedan == grupos) {
-            evaluar_bloque<V, grupos>(primero, candidatos, columnas_fila, angulos, valores, dudosos, atomos);
-        } else {
-            evaluar_resto<V, grupos - 1>(primero, candidatos, columnas_fila, angulos, valores, dudosos, quedan, atomos);
-        }
+        if (quedan == grupos)
+            return evaluar_bloque<V, con_filtro, grupos>(primero, candidatos, columnas_fila, angulos, valores, dudosos,
+                                                         atomos);
+        return evaluar_resto<V, con_filtro, grupos - 1>(primero, candidatos, columnas_fila, angulos, valores, dudosos,
+                                                        quedan, atomos);
     }
+    return 0;
 }
 
-template <class V>
+// With `con_filtro`, the call's groups and those handed to the exact kernel are added to the
+// thread's cuenta_filtro.
+template <class V, bool con_filtro>
 void evaluar_columnas(const double* primero, const double* candidatos, int columnas, const float* angulos,
                       float* valores, unsigned char* dudosos, int n, int atomos) {
     const std::size_t columnas_fila = static_cast<std::size_t>(columnas);
+    int rehechos = 0;
     for (int c0 = 0; c0 < n; c0 += V::grupos * V::ancho) {
         const int quedan = (n - c0) / V::ancho;
         if (quedan >= V::grupos) {
-            evaluar_bloque<V, V::grupos>(primero, candidatos + c0, columnas_fila, angulos + c0, valores + c0,
-                                         dudosos + c0, atomos);
+            rehechos += evaluar_bloque<V, con_filtro, V::grupos>(primero, candidatos + c0, columnas_fila, angulos + c0,
+                                                                 valores + c0, dudosos + c0, atomos);
         } else {
-            evaluar_resto<V, V::grupos - 1>(primero, candidatos + c0, columnas_fila, angulos + c0, valores + c0,
-                                            dudosos + c0, quedan, atomos);
+            rehechos += evaluar_resto<V, con_filtro, V::grupos - 1>(
+                primero, candidatos + c0, columnas_fila, angulos + c0, valores + c0, dudosos + c0, quedan, atomos);
         }
+    }
+    if constexpr (con_filtro) {
+        CuentaFiltro& cuenta = cuenta_filtro_del_hilo;
+        cuenta.grupos += n / V::ancho;
+        cuenta.rehechos += rehechos;
     }
 }

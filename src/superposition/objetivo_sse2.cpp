@@ -2,6 +2,7 @@
 // which every processor of either family has, written once in GCC's vector extensions.
 #include <sleef.h>
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -92,7 +93,7 @@ struct V {
 
 void objetivo_carriles_sse2(const double* primero, const double* candidatos, int columnas, const float* angulos,
                             float* valores, unsigned char* dudosos, int n, int atomos) {
-    evaluar_columnas<V>(primero, candidatos, columnas, angulos, valores, dudosos, n, atomos);
+    evaluar_columnas<V, false>(primero, candidatos, columnas, angulos, valores, dudosos, n, atomos);
 }
 
 }  // namespace anillos
