@@ -112,6 +112,21 @@ MD en_medio(D v) {
     return _mm512_cmpeq_epi64_mask(bajos, _mm512_set1_epi64(medio_float));
 }
 
+// The comparisons in the lanes of a mask alone, as masked comparisons.
+template <int P>
+MF compara_donde(MF m, F a, F b) {
+    return _mm512_mask_cmp_ps_mask(m, a, b, P);
+}
+template <int P>
+MD compara_donde(MD m, D a, D b) {
+    return _mm512_mask_cmp_pd_mask(m, a, b, P);
+}
+MD floats_distintos_donde(MD m, D a, D b) { return y(m, floats_distintos(a, b)); }
+MD en_medio_donde(MD m, D v) {
+    const __m512i bajos = _mm512_and_si512(entero(v), _mm512_set1_epi64(mascara_caidos));
+    return _mm512_mask_cmpeq_epi64_mask(m, bajos, _mm512_set1_epi64(medio_float));
+}
+
 // The iteration counts of sixteen searches: the first value (none taken in yet) and the limit.
 struct Vueltas {
     MF primero, limite;

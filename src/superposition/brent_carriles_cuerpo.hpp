@@ -29,21 +29,22 @@
 // ensanchar(p) the ancho_f / 2 floats at p), MF and MD (the masks of their lanes: all-ones
 // lanes of F and D, or a mask register), and the operations below on them, each the one
 // instruction of its name: suma, resta, producto, cociente, compara<predicate> (the
-// predicates eq_oq, ge_oq, gt_oq, le_oq, lt_oq, neq_uq and ngt_uq, as AVX names them), y, o,
-// y_no, elegir, minimo, maximo, absoluto, neg, suma_producto (a b + c) and resta_producto
-// (c - a b), each rounded once, the loads and stores, a_float and mascara (two halves back
-// to F), por_float (a double through float and back), floats_distintos, en_medio,
-// no_exacto, bits (a mask of F as one bit per lane), and the iteration counts
-// (leer_vueltas, contar_vuelta).
+// predicates eq_oq, ge_oq, gt_oq, le_oq, lt_oq, neq_uq and ngt_uq, as AVX names them),
+// compara_donde<predicate>(m, a, b) (the comparison in the lanes of m alone, false
+// elsewhere), y, o, y_no, elegir, minimo, maximo, absoluto, neg, suma_producto (a b + c)
+// and resta_producto (c - a b), each rounded once, the loads and stores, a_float and
+// mascara (two halves back to F), por_float (a double through float and back),
+// floats_distintos, en_medio (and their _donde forms, in the lanes of a mask), no_exacto,
+// bits (a mask of F as one bit per lane), and the iteration counts (leer_vueltas,
+// contar_vuelta).
 #pragma once
 
 // Ordered comparisons: false with a NaN, as the scalar tests are.
 MF mayor_igual(F a, F b) { return compara<ge_oq>(a, b); }
 MF mayor(F a, F b) { return compara<gt_oq>(a, b); }
-MF igual(F a, F b) { return compara<eq_oq>(a, b); }
 // Lanes whose least and greatest magnitudes lie in [exacto_desde, exacto_hasta] (not NaN).
 MF en_rango(F menor, F mayor_) {
-    return y(compara<ge_oq>(menor, uno_f(exacto_desde)), compara<le_oq>(mayor_, uno_f(exacto_hasta)));
+    return compara_donde<le_oq>(compara<ge_oq>(menor, uno_f(exacto_desde)), mayor_, uno_f(exacto_hasta));
 }
 D mitad(F a, int h) { return h == 0 ? baja(a) : alta(a); }
 MD suma_no_exacta(D s, D a, D b) {  // a + b rounded to s lost something
@@ -51,18 +52,18 @@ MD suma_no_exacta(D s, D a, D b) {  // a + b rounded to s lost something
     const D error = suma(resta(a, resta(s, bb)), resta(b, bb));
     return compara<neq_uq>(error, cero_d());
 }
-// Lanes where some value within radio_relativo_brent * magnitud of v rounds to another float.
+// Lanes of `donde` where some value within radio_relativo_brent * magnitud of v rounds to another float.
 // The radius, a power of two times a magnitude far above double's subnormals (with every
 // abscissa and value in the exact range), is exact: v - r and v + r fused round once, as
 // they would apart.
-MD indeciso(D v, D magnitud) {
+MD indeciso(MD donde, D v, D magnitud) {
     const D radio = uno(radio_relativo_brent);
-    return floats_distintos(resta_producto(v, magnitud, radio), suma_producto(magnitud, radio, v));
+    return floats_distintos_donde(donde, resta_producto(v, magnitud, radio), suma_producto(magnitud, radio, v));
 }
-// Lanes where a and b (inexact, of about that magnitude) could compare either way.
-MD ajustado(D a, D b) {
+// Lanes of `donde` where a and b (inexact, of about that magnitude) could compare either way.
+MD ajustado(MD donde, D a, D b) {
     const D radio = producto(suma(absoluto(a), absoluto(b)), uno(radio_relativo_brent));
-    return compara<ngt_uq>(absoluto(resta(a, b)), radio);
+    return compara_donde<ngt_uq>(donde, absoluto(resta(a, b)), radio);
 }
 
 struct Estado {
@@ -107,15 +108,18 @@ void guardar_pasos(const Estado& s) {
 // The value fu at u taken in: the first value sets all three, a later one updates the
 // points kept (as actualizar in brent_reanudable.cpp).
 void tomar_valor(Estado* s, F fu, MF primero) {
-    const MF mejor = y_no(mayor_igual(s->fx, fu), primero);
-    const MF peor = y_no(y_no(todos(), mayor_igual(s->fx, fu)), primero);
+    const MF despues = y_no(todos(), primero);  // lanes with their points' values
+    const MF mejor = compara_donde<ge_oq>(despues, s->fx, fu);
+    const MF peor = y_no(despues, mejor);
     // The trial point is the new best: the old best closes the interval on its side.
     // Otherwise the trial point closes it, and may become the second or third point.
     const MF derecha = mayor_igual(s->u, s->x), izquierda = mayor(s->x, s->u);
     const F a_mejor = elegir(derecha, s->x, s->a), b_mejor = elegir(derecha, s->b, s->x);
     const F a_peor = elegir(izquierda, s->u, s->a), b_peor = elegir(izquierda, s->b, s->u);
-    const MF segundo = y(peor, o(mayor_igual(s->fw, fu), igual(s->w, s->x)));
-    const MF tercero = y_no(y(peor, o(o(mayor_igual(s->fv, fu), igual(s->v, s->x)), igual(s->v, s->w))), segundo);
+    const MF segundo = o(compara_donde<ge_oq>(peor, s->fw, fu), compara_donde<eq_oq>(peor, s->w, s->x));
+    const MF tercero = y_no(o(o(compara_donde<ge_oq>(peor, s->fv, fu), compara_donde<eq_oq>(peor, s->v, s->x)),
+                              compara_donde<eq_oq>(peor, s->v, s->w)),
+                            segundo);
 
     Estado n = *s;
     n.a = elegir(mejor, a_mejor, elegir(peor, a_peor, s->a));
@@ -200,8 +204,8 @@ Parabola parabola(const Estado& s) {
         // Each one rounding of an exact product, in float's normal range (a nonzero product of
         // two such differences is at least 2^-98): its float is the scalar one unless the
         // double falls on a float midpoint.
-        duda_h[h] = y(no_exacto(r_h[h], xw, fxv), en_medio(r_h[h]));
-        duda_h[h] = o(duda_h[h], y(no_exacto(q0_h[h], xv, fxw), en_medio(q0_h[h])));
+        duda_h[h] = o(en_medio_donde(no_exacto(r_h[h], xw, fxv), r_h[h]),
+                      en_medio_donde(no_exacto(q0_h[h], xv, fxw), q0_h[h]));
     }
     const F r = a_float(r_h), q0 = a_float(q0_h);
     // p = (x - v) q - (x - w) r.
@@ -216,14 +220,14 @@ Parabola parabola(const Estado& s) {
             o(no_exacto(pa, xv, qh), no_exacto(menos_pb, resta(cero_d(), xw), rh)),
             suma_no_exacta(p_h[h], pa, menos_pb));
         duda_h[h] = o(
-            duda_h[h], y(no_exacta, indeciso(p_h[h], suma(absoluto(pa), absoluto(menos_pb)))));
+            duda_h[h], indeciso(no_exacta, p_h[h], suma(absoluto(pa), absoluto(menos_pb))));
     }
     Parabola pq;
     pq.p = a_float(p_h);
     // q = 2 (q - r): one rounding, then a doubling, exact unless below float's normal range.
     const F q_menos_r = resta(q0, r);
     const MF diminuta =
-        y_no(compara<lt_oq>(absoluto(q_menos_r), uno_f(umbral_diferencia_parabola)), igual(q0, r));
+        compara_donde<lt_oq>(compara<neq_uq>(q0, r), absoluto(q_menos_r), uno_f(umbral_diferencia_parabola));
     pq.q = suma(q_menos_r, q_menos_r);
     pq.p = elegir(mayor(pq.q, cero_f()), neg(pq.p), pq.p);
     pq.q = absoluto(pq.q);
@@ -251,8 +255,8 @@ Aceptacion aceptacion(const Estado& s, const Parada& t, const Parabola& pq) {
         const D ax = resta(en_doble(s, fila_a, h), xh), bx = resta(en_doble(s, fila_b, h), xh);
         const D qa = producto(qh, ax), qb = producto(qh, bx);
         fuera_h[h] = o(compara<ge_oq>(qa, ph), compara<ge_oq>(ph, qb));
-        const MD duda_a = y(no_exacto(qa, qh, ax), ajustado(qa, ph));
-        const MD duda_b = y(no_exacto(qb, qh, bx), ajustado(ph, qb));
+        const MD duda_a = ajustado(no_exacto(qa, qh, ax), qa, ph);
+        const MD duda_b = ajustado(no_exacto(qb, qh, bx), ph, qb);
         duda_h[h] = o(duda_a, duda_b);
     }
     Aceptacion r;

@@ -115,6 +115,18 @@ D en_medio(D v) {
     return de_u64(vceqq_u64(bajos, vdupq_n_u64(static_cast<std::uint64_t>(medio_float))));
 }
 
+// The comparisons in the lanes of a mask alone.
+template <int P>
+MF compara_donde(MF m, F a, F b) {
+    return y(m, compara<P>(a, b));
+}
+template <int P>
+MD compara_donde(MD m, D a, D b) {
+    return y(m, compara<P>(a, b));
+}
+MD floats_distintos_donde(MD m, D a, D b) { return y(m, floats_distintos(a, b)); }
+MD en_medio_donde(MD m, D v) { return y(m, en_medio(v)); }
+
 // The iteration counts of four searches: the first value (none taken in yet) and the limit.
 struct Vueltas {
     F primero, limite;
