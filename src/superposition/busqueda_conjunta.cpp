@@ -39,7 +39,6 @@ struct Conjunto {
     std::vector<std::int32_t> iteracion;
     std::vector<unsigned char> desenlaces;
     std::vector<float> menor, angulo;  // each condition's result: least value and its abscissa
-    std::vector<float> reflejado;      // one of a pair's eight (v, a, b) blocks
     std::vector<double> juntos;        // those eight widened side by side, as preparar_par leaves them
     std::vector<double> tal_cual;      // the pair's second block widened as it is
     std::size_t entradas_juntas = 0;   // the entries of each of those eight the starts read
@@ -151,21 +150,21 @@ void copiar_columna(Conjunto& cj, std::size_t columnas_fila, std::size_t a, std:
 
 // The eight reversed, mirrored and turned-over blocks of a pair's second ring (finite: the
 // lanes take no other), widened, each entry plus +0, with the rows twice over, side by
-// side: entry e of block vab at juntos[8e + vab] (the rows the starts read, no more). Entry e of the eight candidates of start
-// u is then the eight from 8(e + 3u) on: the rows from atom u on as cambio's shift product
-// gives them, every row one exact term added to +0 (a -0 becomes +0, every other value
-// stays). With no shift and no factor the block is taken as it is, -0 kept (tal_cual).
+// side: entry e of block vab at juntos[8e + vab] (the rows the starts read, no more). Entry e
+// of the eight candidates of start u is then the eight from 8(e + 3u) on: the rows from
+// atom u on as cambio's shift product gives them, every row one exact term added to +0 (a
+// -0 becomes +0, every other value stays). With no shift and no factor the block is taken
+// as it is, -0 kept (tal_cual).
 void preparar_par(Conjunto& cj, const float* second) {
     const std::size_t bloque = 3 * static_cast<std::size_t>(N);
     double* const juntos = cj.juntos.data();
+    for (std::size_t e = 0; e < bloque; ++e) cj.tal_cual[e] = second[e];
     for (int vab = 0; vab < 8; ++vab) {
         const Condicion& k = cj.factores[vab];
-        cambio_finito(k.v, k.a, k.b, second, cj.reflejado.data());
         const std::size_t b = static_cast<std::size_t>(vab);
-        for (std::size_t e = 0; e < bloque; ++e) juntos[8 * e + b] = cj.reflejado[e] + 0.0f;
-        for (std::size_t e = bloque; e < cj.entradas_juntas; ++e) juntos[8 * e + b] = cj.reflejado[e - bloque] + 0.0f;
+        cambio_finito(k.v, k.a, k.b, cj.tal_cual.data(), juntos + b, 8);
+        for (std::size_t e = bloque; e < cj.entradas_juntas; ++e) juntos[8 * e + b] = juntos[8 * (e - bloque) + b];
     }
-    for (std::size_t e = 0; e < bloque; ++e) cj.tal_cual[e] = second[e];
 }
 
 // The eight conditions of pair q at start s (8s + vab, as preparar_par left the pair) into
@@ -228,7 +227,6 @@ ColumnasBrent preparar(Conjunto& cj, const float* first, int pares, int condicio
     cj.angulo.resize(static_cast<std::size_t>(busquedas));
     cj.avisos.assign(static_cast<std::size_t>(pares), 0);
     cj.condiciones = condiciones;
-    cj.reflejado.resize(bloque);
     cj.juntos.resize(8 * 2 * bloque);
     cj.tal_cual.resize(bloque);
     cj.candidato.resize(bloque);

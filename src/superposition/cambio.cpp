@@ -60,22 +60,18 @@ void cambio(int u, int v, int a, int b, const float* P, float* Q) {
     multYXZ(C, R, Q, N, N, 3);
 }
 
-void cambio_finito(int v, int a, int b, const float* P, float* Q) {
+void cambio_finito(int v, int a, int b, const double* P, double* Q, std::size_t paso) {
     // Reversal keeps atom 0 and reads the others backward; the mirror flips z; the
     // turn-over swaps x and y and flips z; so z is flipped when exactly one of them is set.
-    if (v == 0 && a == 0 && b == 0) {  // no product at all: the block as it is, -0 kept
-        for (int e = 0; e < 3 * N; ++e) Q[e] = P[e];
-        return;
-    }
-    const float signo_z = (a != b) ? -1.0f : 1.0f;
-    const int x = b != 0 ? 1 : 0, y = 1 - x;
-    const int n = N;
-    for (int m = 0; m < n; ++m) {
-        const float* p = P + 3 * (v != 0 && m != 0 ? n - m : m);
-        float* q = Q + 3 * m;
-        q[0] = p[x] + 0.0f;
-        q[1] = p[y] + 0.0f;
-        q[2] = signo_z * p[2] + 0.0f;
+    const double signo_z = (a != b) ? -1.0 : 1.0;
+    const std::size_t x = b != 0 ? 1 : 0, y = 1 - x;
+    const std::size_t n = static_cast<std::size_t>(N);
+    for (std::size_t m = 0; m < n; ++m) {
+        const double* p = P + 3 * (v != 0 && m != 0 ? n - m : m);
+        double* q = Q + 3 * paso * m;
+        q[0] = p[x] + 0.0;
+        q[paso] = p[y] + 0.0;
+        q[2 * paso] = signo_z * p[2] + 0.0;
     }
 }
 
