@@ -1,16 +1,21 @@
-// Cost of the superposition search: one objective evaluation, one angle search, one pair on
-// the scalar path and in lockstep lanes, and the floor set by the library calls.
+// Cost of the superposition search: one objective evaluation, one angle search, the Brent
+// lane steps alone, one pair on the scalar path and in lockstep lanes, and the floor set by
+// the library calls.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <random>
 #include <vector>
 
 #include "engine/calculo_par.hpp"
 #include "state/estado.hpp"
 #include "superposition/brent.hpp"
+#include "superposition/brent_carriles.hpp"
+#include "superposition/brent_reanudable.hpp"
 #include "superposition/busqueda_angulo.hpp"
 #include "superposition/busqueda_conjunta.hpp"
 #include "superposition/busqueda_escalar.hpp"
@@ -110,6 +115,61 @@ void BM_busqueda_angulo(benchmark::State& estado) {
     for (auto _ : estado) benchmark::DoNotOptimize(brent(angulo_abajo, angulo_inicio, angulo_arriba, d_gamma, tolerancia_angulo, &angulo));
 }
 BENCHMARK(BM_busqueda_angulo);
+
+// cos(t) to about 1e-9 from a short series after the reduction to [-pi, pi]: cheap enough
+// that the objective of the Brent benchmark costs little besides the steps.
+double coseno_aproximado(double t) {
+    constexpr double pi = 3.141592653589793;
+    t -= 2.0 * pi * std::floor(t / (2.0 * pi));
+    const double c = t - pi, c2 = c * c;  // cos t = -cos(t - pi)
+    double serie = -1.0 / 3628800.0 + c2 / 479001600.0;
+    for (const double k : {1.0 / 40320.0, -1.0 / 720.0, 1.0 / 24.0, -0.5, 1.0}) serie = k + c2 * serie;
+    return -serie;
+}
+
+// The Brent lane steps alone: `columnas` searches of a ring-like objective (periodic, values
+// near 1) stepped together, each started anew in its column when it ends, as the lockstep
+// search does; ns_por_paso is the time of the step call per search stepped (the objective
+// and the scalar steps it leaves are not timed).
+void BM_pasos_brent(benchmark::State& estado) {
+    const int columnas = static_cast<int>(estado.range(0));
+    const bool dieciseis = estado.range(1) == 16;
+    if (carriles_del_procesador() < (dieciseis ? Carriles::avx512 : Carriles::avx2)) {
+        estado.SkipWithError("este procesador no tiene esos carriles");
+        return;
+    }
+    const auto pasos = dieciseis ? pasos_brent_avx512 : pasos_brent_avx2;
+    const std::size_t fila = static_cast<std::size_t>((columnas + 15) / 16 * 16);
+    std::vector<float> filas(filas_brent * fila), valores(fila), fase(fila);
+    std::vector<std::int32_t> iteracion(fila);
+    std::vector<unsigned char> desenlace(fila);
+    const ColumnasBrent s{filas.data(), fila, iteracion.data(), tolerancia_angulo};
+    std::mt19937 azar(5);
+    std::uniform_real_distribution<float> al_azar(1.0f, 7.0f);
+    BusquedaBrent nueva;
+    iniciar_brent(&nueva, angulo_abajo, angulo_inicio, angulo_arriba, tolerancia_angulo);
+    for (std::size_t p = 0; p < fila; ++p) guardar_columna_brent(s, p, nueva), fase[p] = al_azar(azar);
+    double ns = 0.0;
+    for (auto _ : estado) {
+        for (std::size_t p = 0; p < fila; ++p) {
+            const double x = filas[fila_u * fila + p];
+            valores[p] = static_cast<float>(1.0 + 0.3 * coseno_aproximado(3.0 * x + fase[p]) + 0.1 * coseno_aproximado(x));
+        }
+        const auto t0 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(pasos(s, valores.data(), columnas, desenlace.data()));
+        ns += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+        for (std::size_t p = 0; p < static_cast<std::size_t>(columnas); ++p) {
+            if (desenlace[p] == paso_dudoso) {
+                BusquedaBrent b = columna_brent(s, p);
+                desenlace[p] = plantear_brent(&b) ? paso_sigue : paso_termina;
+                guardar_columna_brent(s, p, b);
+            }
+            if (desenlace[p] != paso_sigue) guardar_columna_brent(s, p, nueva), fase[p] = al_azar(azar);
+        }
+    }
+    estado.counters["ns_por_paso"] = ns / (static_cast<double>(estado.iterations()) * columnas);
+}
+BENCHMARK(BM_pasos_brent)->ArgNames({"columnas", "carriles"})->Args({128, 16})->Args({128, 8});
 
 // The searches of one pair at six starts as the kernels see them: 48 columns.
 struct Columnas48 {
