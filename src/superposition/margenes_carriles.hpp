@@ -86,6 +86,16 @@ static_assert(ventana_filtro > ventana_medio_ulps, "the quick pass's window must
 static_assert(2 * ventana_filtro < medio_float, "the window must lie inside the dropped bits");
 constexpr std::int64_t mascara_filtro = mascara_caidos & ~(2 * ventana_filtro - 1);
 
+// The first square w0 = d0^2 is rounded with ties down instead: adding medio_float - 1 carries
+// exactly when d > medio_float, the nearest float for every d but the tie. That is the tie
+// of an exact square (d0 of at most cifras_cuadrado_exacto bits), which the exact kernel
+// rounds right and does not watch, and which close rings give often: d0 = m 2^e with m odd
+// and below 2^26, so m^2 has at most 52 bits and w0's significand is even; a tie needs m^2
+// of 25 bits, whose kept part (m^2 - 1) / 2 is a multiple of 4 (an odd square is 1 modulo
+// 8): even, so to nearest even is down. The quick pass then watches w0 only where the
+// exact kernel does, and rounds every exact square as it does.
+constexpr std::int64_t empate_abajo = medio_float - 1;
+
 // That rounding holds for a double whose float lies in float's normal range. By the range of
 // the coordinates above, the products, turned coordinates, square roots, totals and means
 // are normal; the cosine and sine are held to it by coordenada_minima, the sums w1 and w2 by

@@ -76,6 +76,19 @@ struct V {
         lejos = _mm256_min_epu32(lejos, _mm256_and_si256(t, _mm256_set1_epi64x(mascara_filtro)));
         return _mm256_castsi256_pd(_mm256_andnot_si256(_mm256_set1_epi64x(mascara_caidos), t));
     }
+    // The first square, ties down; not watched where d, its root, has few enough bits to
+    // make it exact (all ones in `exacto` leave the least as it is).
+    static D redondear_cuadrado(D w, D d, Lejos& lejos) {
+        const __m256i b = _mm256_castpd_si256(w);
+        const __m256i exacto =
+            _mm256_cmpeq_epi64(_mm256_and_si256(_mm256_castpd_si256(d), _mm256_set1_epi64x(mascara_cuadrado_exacto)),
+                               _mm256_setzero_si256());
+        const __m256i t = _mm256_add_epi64(b, _mm256_set1_epi64x(medio_float + ventana_filtro));
+        lejos =
+            _mm256_min_epu32(lejos, _mm256_or_si256(_mm256_and_si256(t, _mm256_set1_epi64x(mascara_filtro)), exacto));
+        return _mm256_castsi256_pd(_mm256_andnot_si256(_mm256_set1_epi64x(mascara_caidos),
+                                                       _mm256_add_epi64(b, _mm256_set1_epi64x(empate_abajo))));
+    }
     static bool todos_lejos(Lejos lejos, D menor_cuadrado) {
         const D normal = _mm256_cmp_pd(menor_cuadrado, _mm256_set1_pd(suma_minima_carriles), _CMP_GE_OQ);
         const D cerca = _mm256_castsi256_pd(_mm256_cmpeq_epi64(lejos, _mm256_setzero_si256()));

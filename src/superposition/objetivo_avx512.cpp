@@ -75,6 +75,17 @@ struct V {
         lejos = _mm512_mask_test_epi64_mask(lejos, t, _mm512_set1_epi64(mascara_filtro));
         return _mm512_castsi512_pd(_mm512_andnot_si512(_mm512_set1_epi64(mascara_caidos), t));
     }
+    // The first square, ties down; not watched where d, its root, has few enough bits to
+    // make it exact.
+    static D redondear_cuadrado(D w, D d, Lejos& lejos) {
+        const __m512i b = _mm512_castpd_si512(w);
+        const __mmask8 exacto =
+            _mm512_testn_epi64_mask(_mm512_castpd_si512(d), _mm512_set1_epi64(mascara_cuadrado_exacto));
+        const __m512i t = _mm512_add_epi64(b, _mm512_set1_epi64(medio_float + ventana_filtro));
+        lejos &= static_cast<Lejos>(_mm512_test_epi64_mask(t, _mm512_set1_epi64(mascara_filtro)) | exacto);
+        return _mm512_castsi512_pd(_mm512_andnot_si512(_mm512_set1_epi64(mascara_caidos),
+                                                       _mm512_add_epi64(b, _mm512_set1_epi64(empate_abajo))));
+    }
     static bool todos_lejos(Lejos lejos, D menor_cuadrado) {
         const __mmask8 normal = _mm512_cmp_pd_mask(menor_cuadrado, _mm512_set1_pd(suma_minima_carriles), _CMP_GE_OQ);
         return (lejos & normal) == 0xFF;

@@ -95,6 +95,8 @@ unsigned filtrar_grupos(const double* primero, const double* candidatos, std::si
     using D = typename V::D;
     D c[grupos], s[grupos], total[grupos], menor_cuadrado[grupos];
     typename V::Lejos lejos[grupos];
+    // Unrolled, so that each group's vectors and mask stay in registers across the atoms.
+#pragma GCC unroll 8
     for (int g = 0; g < grupos; ++g) {
         D seno, coseno;
         V::seno_coseno(V::angulos(angulos + g * V::ancho), &seno, &coseno);
@@ -109,13 +111,15 @@ unsigned filtrar_grupos(const double* primero, const double* candidatos, std::si
         const D primero1 = V::uno(primero[3 * a + 1]);
         const D primero2 = V::uno(primero[3 * a + 2]);
         const double* fila = candidatos + 3 * static_cast<std::size_t>(a) * columnas_fila;
+#pragma GCC unroll 8
         for (int g = 0; g < grupos; ++g) {
             const double* k = fila + static_cast<std::size_t>(g * V::ancho);
             const D x = V::cargar(k);
             const D y = V::cargar(k + columnas_fila);
             const D z = V::cargar(k + 2 * columnas_fila);
             // As in evaluar_grupos; the exact products x*c and x*s are rounded on the bits too,
-            // so a tie among them goes to the exact kernel, which rounds it right.
+            // so a tie among them goes to the exact kernel, which rounds it right. An exact
+            // first square is rounded right here, ties included (margenes_carriles.hpp).
             const D x_c = V::redondear(V::mul(x, c[g]), lejos[g]);
             const D x_s = V::redondear(V::mul(x, s[g]), lejos[g]);
             const D u0 = V::add(x_c, V::mul(y, s[g]));
@@ -125,13 +129,14 @@ unsigned filtrar_grupos(const double* primero, const double* candidatos, std::si
             const D d2 = V::sub(primero2, z);
             const D w0 = V::mul(d0, d0);
             menor_cuadrado[g] = V::min(menor_cuadrado[g], w0);
-            const D w1 = V::add(V::redondear(w0, lejos[g]), V::mul(d1, d1));
+            const D w1 = V::add(V::redondear_cuadrado(w0, d0, lejos[g]), V::mul(d1, d1));
             const D w2 = V::add(V::redondear(w1, lejos[g]), V::mul(d2, d2));
             const D w3 = V::add(total[g], V::sqrt(V::redondear(w2, lejos[g])));
             total[g] = V::redondear(w3, lejos[g]);
         }
     }
     unsigned rehacer = 0;
+#pragma GCC unroll 8
     for (int g = 0; g < grupos; ++g) {
         const D media = V::div(total[g], V::uno(static_cast<double>(atomos)));
         V::guardar(valores + g * V::ancho, media);

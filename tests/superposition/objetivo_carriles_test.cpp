@@ -235,8 +235,9 @@ TEST_F(ObjetivoCarrilesTest, ExactTiesOfEitherSignAreRoundedToEven) {
     };
     const std::vector<float> cero = {0.0f, 0.0f, 0.0f}, menos_cero = {-0.0f, -0.0f, -0.0f};
     const Caso casos[] = {
-        {"first square 1 + 2^-11 + 2^-24, down", 0.0f, {1.0f + 0x1p-12f, 0.0f, 0.0f}, cero},
-        {"first square of a negative difference, down", 0.0f, {-1.0f - 0x1p-12f, 0.0f, 0.0f}, menos_cero},
+        // With d1 = 0.5 + 2^-21 the first square rounded up would give another value.
+        {"first square 1 + 2^-11 + 2^-24, down", 0.0f, {1.0f + 0x1p-12f, 0x1.00001p-1f, 0.0f}, cero},
+        {"first square of a negative difference, down", 0.0f, {-1.0f - 0x1p-12f, -0x1.00001p-1f, 0.0f}, menos_cero},
         {"sum of two squares 1 + 2^-24, down", 0.0f, {1.0f, 0x1p-12f, 0.0f}, cero},
         {"sum of three squares 1 + 2^-24, down", 0.0f, {-1.0f, 0.0f, -0x1p-12f}, menos_cero},
         // d1^2 just above 2^-23: the sum of two squares rounds to the odd 1 + 2^-23.
