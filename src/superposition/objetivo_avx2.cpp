@@ -5,7 +5,6 @@
 #include <immintrin.h>
 #include <sleef.h>
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 

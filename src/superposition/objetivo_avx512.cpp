@@ -10,7 +10,6 @@
 #include <immintrin.h>
 #include <sleef.h>
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 

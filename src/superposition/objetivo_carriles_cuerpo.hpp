@@ -164,7 +164,7 @@ int evaluar_bloque(const double* primero, const double* candidatos, std::size_t 
                 for (int l = 0; l < V::ancho; ++l) dudosos[c0 + l] = 0;
             }
         }
-        return std::popcount(rehacer);
+        return __builtin_popcount(rehacer);
     } else {
         evaluar_grupos<V, grupos>(primero, candidatos, columnas_fila, angulos, valores, dudosos, atomos);
         return 0;

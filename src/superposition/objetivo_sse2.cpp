@@ -2,7 +2,6 @@
 // which every processor of either family has, written once in GCC's vector extensions.
 #include <sleef.h>
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
