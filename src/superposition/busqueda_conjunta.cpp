@@ -51,7 +51,6 @@ struct Conjunto {
     std::vector<int> avisos;     // per pair, the searches that reached the iteration limit
     std::vector<int> inicios;    // per start position, its start atom u
     std::vector<int> acabadas;   // the columns whose search ended in the last step, in order
-    Condicion factores[8] = {};          // conditions 0 .. 7: their v, a, b
     float nueva[filas_brent] = {};         // a new search's state, row by row
     std::int32_t iteracion_nueva = 0;
     int condiciones = 0;         // per pair
@@ -159,12 +158,8 @@ void preparar_par(Conjunto& cj, const float* second) {
     const std::size_t bloque = 3 * static_cast<std::size_t>(N);
     double* const juntos = cj.juntos.data();
     for (std::size_t e = 0; e < bloque; ++e) cj.tal_cual[e] = second[e];
-    for (int vab = 0; vab < 8; ++vab) {
-        const Condicion& k = cj.factores[vab];
-        const std::size_t b = static_cast<std::size_t>(vab);
-        cambio_finito(k.v, k.a, k.b, cj.tal_cual.data(), juntos + b, 8);
-        for (std::size_t e = bloque; e < cj.entradas_juntas; ++e) juntos[8 * e + b] = juntos[8 * (e - bloque) + b];
-    }
+    cambios_finitos(cj.tal_cual.data(), juntos);
+    for (std::size_t e = 8 * bloque; e < 8 * cj.entradas_juntas; ++e) juntos[e] = juntos[e - 8 * bloque];
 }
 
 // The eight conditions of pair q at start s (8s + vab, as preparar_par left the pair) into
@@ -238,7 +233,6 @@ ColumnasBrent preparar(Conjunto& cj, const float* first, int pares, int condicio
     cj.primero.resize(bloque);
     for (std::size_t e = 0; e < bloque; ++e) cj.primero[e] = first[e];
     cj.inicios.resize(static_cast<std::size_t>(condiciones / 8));
-    for (int vab = 0; vab < 8; ++vab) cj.factores[vab] = condicion(vab);
     int ultima = 0;
     for (int s = 0; s < condiciones / 8; ++s) {
         cj.inicios[static_cast<std::size_t>(s)] = condicion(8 * s).u;

@@ -60,18 +60,25 @@ void cambio(int u, int v, int a, int b, const float* P, float* Q) {
     multYXZ(C, R, Q, N, N, 3);
 }
 
-void cambio_finito(int v, int a, int b, const double* P, double* Q, std::size_t paso) {
+void cambios_finitos(const double* P, double* Q) {
     // Reversal keeps atom 0 and reads the others backward; the mirror flips z; the
     // turn-over swaps x and y and flips z; so z is flipped when exactly one of them is set.
-    const double signo_z = (a != b) ? -1.0 : 1.0;
-    const std::size_t x = b != 0 ? 1 : 0, y = 1 - x;
     const std::size_t n = static_cast<std::size_t>(N);
     for (std::size_t m = 0; m < n; ++m) {
-        const double* p = P + 3 * (v != 0 && m != 0 ? n - m : m);
-        double* q = Q + 3 * paso * m;
-        q[0] = p[x] + 0.0;
-        q[paso] = p[y] + 0.0;
-        q[2 * paso] = signo_z * p[2] + 0.0;
+        const double* const p = P + 3 * m;               // v = 0
+        const double* const r = P + 3 * (m != 0 ? n - m : 0);  // v = 1
+        double* const x = Q + 24 * m;
+        double* const y = x + 8;
+        double* const z = x + 16;
+        for (int v = 0; v < 2; ++v) {
+            const double* const f = v == 0 ? p : r;
+            const double fx = f[0] + 0.0, fy = f[1] + 0.0, fz = f[2] + 0.0, menos_fz = -f[2] + 0.0;
+            const int o = 4 * v;
+            // (a, b) = (0, 0), (0, 1), (1, 0), (1, 1)
+            x[o] = fx, x[o + 1] = fy, x[o + 2] = fx, x[o + 3] = fy;
+            y[o] = fy, y[o + 1] = fx, y[o + 2] = fy, y[o + 3] = fx;
+            z[o] = fz, z[o + 1] = menos_fz, z[o + 2] = menos_fz, z[o + 3] = fz;
+        }
     }
 }
 

@@ -10,14 +10,15 @@ namespace anillos {
 // turn-over (b != 0, J), applied in that order. 0 <= u < N.
 void cambio(int u, int v, int a, int b, const float* P, float* Q);
 
-// cambio(0, v, a, b, P, Q) for a block of finite values, each entry plus +0, bit for bit,
-// without the products, and in double: P is the block widened exactly, and entry e goes to
-// Q[paso * e]. Each entry of D, M and J is 0 or +-1, so every entry of the product is one
-// exact term (+-x) added to terms of zero on a running sum that starts at +0: that sum is
-// +-x, a zero of either sign becoming +0, which is +-x + 0 in double as in float. With no
-// factor the products leave the block as it is, -0 kept; the + 0 then gives what every
-// start but 0 gives (its shift product adds the same +0). The lockstep search forms the
-// eight blocks of a pair with it.
-void cambio_finito(int v, int a, int b, const double* P, double* Q, std::size_t paso);
+// cambio(0, v, a, b, P, Q) for a block of finite values under all eight (v, a, b) at once,
+// each entry plus +0, bit for bit, without the products, and in double: P is the block
+// widened exactly, and entry e of the block of vab = 4v + 2a + b goes to Q[8e + vab]. Each
+// entry of D, M and J is 0 or +-1, so every entry of the product is one exact term (+-x)
+// added to terms of zero on a running sum that starts at +0: that sum is +-x, a zero of
+// either sign becoming +0, which is +-x + 0 in double as in float. With no factor the
+// products leave the block as it is, -0 kept; the + 0 then gives what every start but 0
+// gives (its shift product adds the same +0). The lockstep search forms the eight blocks
+// of a pair with it.
+void cambios_finitos(const double* P, double* Q);
 
 }  // namespace anillos

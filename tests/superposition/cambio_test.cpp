@@ -101,9 +101,9 @@ TEST_F(Cambio, EveryConditionHoldsEachAtomOnceExactly) {
     }
 }
 
-// The products' shortcut for finite blocks, in double: bit for bit the products' result
-// plus +0 under every reversal, mirror and turn-over, zeros of both signs, tiny and huge
-// values among them, with its entries spaced as asked.
+// The products' shortcut for finite blocks, in double and under all eight (v, a, b) at
+// once: bit for bit the products' result plus +0 under every reversal, mirror and
+// turn-over, zeros of both signs, tiny and huge values among them.
 TEST_F(Cambio, FiniteShortcutEqualsTheProducts) {
     std::mt19937 azar(29);
     const float especiales[] = {0.0f, -0.0f, 1e-40f, -1e-40f, 3e38f, -3e38f};
@@ -114,14 +114,14 @@ TEST_F(Cambio, FiniteShortcutEqualsTheProducts) {
             std::vector<float> P(3 * static_cast<std::size_t>(N));
             for (float& x : P) x = azar() % 3 == 0 ? especiales[azar() % 6] : u(azar);
             const std::vector<double> ancho(P.begin(), P.end());
+            std::vector<double> R(8 * P.size(), -99.0);
+            cambios_finitos(ancho.data(), R.data());
             for (int vab = 0; vab < 8; ++vab) {
                 const int v = vab >> 2, a = (vab >> 1) & 1, b = vab & 1;
                 const auto Q = candidato(0, v, a, b, P);
-                const std::size_t paso = 1 + static_cast<std::size_t>(vez % 3);
-                std::vector<double> R(paso * P.size(), -99.0);
-                cambio_finito(v, a, b, ancho.data(), R.data(), paso);
                 for (std::size_t e = 0; e < P.size(); ++e)
-                    ASSERT_EQ(std::bit_cast<std::uint64_t>(R[paso * e]), std::bit_cast<std::uint64_t>(static_cast<double>(Q[e] + 0.0f)))
+                    ASSERT_EQ(std::bit_cast<std::uint64_t>(R[8 * e + static_cast<std::size_t>(vab)]),
+                              std::bit_cast<std::uint64_t>(static_cast<double>(Q[e] + 0.0f)))
                         << "N=" << N << " v=" << v << " a=" << a << " b=" << b << " element " << e << " of " << P[e];
             }
         }
