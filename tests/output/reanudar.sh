@@ -34,6 +34,35 @@ espera=$((duracion / 2 > 998 ? 999 : duracion / 2 + 1))
 fallos=0
 falla() { echo "$*" >&2; fallos=1; }
 
+# The ranks' living children of mpirun $1 (a rank that has ended but is not yet reaped is not).
+rangos_vivos() { ps -o stat= --ppid "$1" | grep -vc '^Z' || true; }
+
+# Waits, within bounds, for the job of mpirun $1 to end after signal $2. Ranks still running a
+# minute on are a fault of the program. Once every rank has ended, mpirun itself may hang in
+# its own closing (Open MPI 4.1 deadlocks now and then in the PMIx server's finalize after a
+# rank ended by a signal, with every rank gone and one left unreaped): that says nothing of the
+# program, whose files rank 0 has already left, so mpirun is ended after a while.
+esperar_mpirun() {
+  local pid=$1 senal=$2 vez
+  for vez in $(seq 600); do
+    [ "$(rangos_vivos "$pid")" -eq 0 ] && break
+    kill -0 "$pid" 2> /dev/null || return 0
+    sleep 0.1
+  done
+  if [ "$(rangos_vivos "$pid")" -ne 0 ]; then
+    falla "$PWD: ranks still running a minute after SIG$senal: $(ps -o pid=,stat=,args= --ppid "$pid")"
+    for hijo in $(pgrep -P "$pid"); do kill -KILL "$hijo" 2> /dev/null || true; done
+    kill -KILL "$pid" 2> /dev/null || true
+    return 0
+  fi
+  for vez in $(seq 300); do
+    kill -0 "$pid" 2> /dev/null || return 0
+    sleep 0.1
+  done
+  echo "$PWD: mpirun hung in its own closing after every rank had ended: ended by SIGKILL"
+  kill -KILL "$pid" 2> /dev/null || true
+}
+
 # Runs in the background and, once its first checkpoint stands, stops it after a random
 # part of half a run; 0 when it was stopped, 1 when it ended first.
 detener() {  # $1 signal, $2 threads, the rest: the command's options
@@ -52,6 +81,7 @@ detener() {  # $1 signal, $2 threads, the rest: the command's options
     # while); SIGKILL of the whole job stands for a lost node.
     for hijo in $(pgrep -P "$pid"); do kill -"$senal" "$hijo" 2> /dev/null || true; done
     [ "$senal" = KILL ] && kill -KILL "$pid" 2> /dev/null
+    esperar_mpirun "$pid" "$senal"
   else
     kill -"$senal" "$pid" 2> /dev/null || true
   fi
