@@ -79,9 +79,7 @@ struct V {
     // make it exact (all ones in `exacto` leave the least as it is).
     static D redondear_cuadrado(D w, D d, Lejos& lejos) {
         const __m256i b = _mm256_castpd_si256(w);
-        const __m256i exacto =
-            _mm256_cmpeq_epi64(_mm256_and_si256(_mm256_castpd_si256(d), _mm256_set1_epi64x(mascara_cuadrado_exacto)),
-                               _mm256_setzero_si256());
+        const Mascara exacto = pocas_cifras(d);
         const __m256i t = _mm256_add_epi64(b, _mm256_set1_epi64x(medio_float + ventana_filtro));
         lejos =
             _mm256_min_epu32(lejos, _mm256_or_si256(_mm256_and_si256(t, _mm256_set1_epi64x(mascara_filtro)), exacto));

@@ -78,8 +78,7 @@ struct V {
     // make it exact.
     static D redondear_cuadrado(D w, D d, Lejos& lejos) {
         const __m512i b = _mm512_castpd_si512(w);
-        const __mmask8 exacto =
-            _mm512_testn_epi64_mask(_mm512_castpd_si512(d), _mm512_set1_epi64(mascara_cuadrado_exacto));
+        const Mascara exacto = pocas_cifras(d);
         const __m512i t = _mm512_add_epi64(b, _mm512_set1_epi64(medio_float + ventana_filtro));
         lejos &= static_cast<Lejos>(_mm512_test_epi64_mask(t, _mm512_set1_epi64(mascara_filtro)) | exacto);
         return _mm512_castsi512_pd(_mm512_andnot_si512(_mm512_set1_epi64(mascara_caidos),
